@@ -1,0 +1,174 @@
+// The engine host: owns every piece of instrument data (programs, combinations,
+// multis, drum kits, global settings), takes MIDI in, runs the render and mix cycle
+// and answers every parameter, selection and file operation of the application.
+// Operations run on the main thread unless marked render thread.
+//
+// Threading rule for engine data
+// ------------------------------
+// Two threads mutate engine data: the main thread (edits, selections, loads) and the
+// render thread (MIDI drained from the host event ring at the start of each block).
+// The render thread holds the engine lock while it drains MIDI and while it calls the
+// tone generator; it reads what it mixes (playing records, audible mask, holds and
+// gains) either under the engine lock or through std::atomic fields.
+//  1. Every main-thread write of data the render thread reads - the playing head,
+//     playing tracks and programs, the global record, the per-mode accessor table -
+//     is made under the engine lock, which is held only for the copy or the store:
+//     no allocation, file access, logging or notification while it is held.
+//  2. Every write of edit data that MIDI handling on the render thread may also
+//     write (records reached from the drain: programs and tracks changed by
+//     controllers, program changes and bank selects) is likewise made under the
+//     engine lock; edit data only the main thread touches takes no lock.
+//  3. Single flags read by the mix outside the lock (holds, audition flags, the
+//     audible mask) are std::atomic with relaxed order.
+//  4. Listener notifications are sent with no lock held by the host.
+//  5. The engine lock and the effect lock are never held together: an operation that
+//     needs both takes and releases the engine lock first.
+// A change made this way takes effect from the next engine block.
+#pragma once
+
+#include "engine/host/CGVTHost.h"
+#include "engine/host/EditorState.h"
+#include "engine/host/GlobalRecord.h"
+#include "engine/host/HostConstants.h"
+#include "engine/host/HostMode.h"
+#include "engine/host/ModeRecords.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace zem {
+
+class CV9Host;
+
+// Routines through which the host reaches the records of the current playing mode.
+// One constant table per playing mode; the global page (mode 3) keeps the table of
+// the mode the user came from.
+struct ModeAccessors {
+    PartRecord* (CV9Host::*partRecord)(int track);              // null for tracks 8 and above
+    ProgramRecord* (CV9Host::*trackProgram)(int track);         // edit program of a track
+    TrackRecord* (CV9Host::*trackSetup)(int track);             // edit track record
+    void (CV9Host::*refreshPlayingProgram)(int track);          // edit program -> playing copy
+    int (CV9Host::*currentTrack)() const;
+    int32_t (CV9Host::*programNumber)() const;
+};
+
+class CV9Host : public CGVTHost {
+public:
+    explicit CV9Host(CGVTHostOwner* owner);
+    ~CV9Host() override;
+
+    // ---- Framework operations -------------------------------------------------
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    void processMidiOnCurrentTrack(int32_t status, int32_t data1, int32_t data2,
+                                   int32_t frameOffset) override;
+    bool getVendorString(char* text, int32_t maxLength) override;
+    bool getProductString(char* text, int32_t maxLength) override;
+    int32_t getVendorVersion() override;
+    bool isValidMode(int32_t mode) override;
+    bool isValidProgramNumber(int32_t number) override;
+    int32_t getProgramNumber() override;
+    void onModeChanged(int32_t newMode, int32_t oldMode) override;
+    void onProgramNumberChanged(int32_t newNumber, int32_t oldNumber) override;
+    int32_t getProgram() override;
+
+    // ---- Modes and per-mode dispatch -------------------------------------------
+    int32_t getMode() const;       // the playing mode: mode 3 answers the stored mode
+    int32_t getStoredMode() const; // the mode before the last mode change
+    int getCurrentTrack() const;   // 0-7; always 0 in program mode
+    int32_t getCombinationProgramNumber() const;
+    int32_t getMultiProgramNumber() const;
+    int32_t getProgramModeProgramNumber() const;
+    void setEngineSampleRate(float rate);
+    std::string getEmptyText() const { return {}; }
+
+    // Edit records of the current mode (none for track 8 or more outside program mode).
+    ProgramRecord* GetTrackProgramData(int track);
+    TrackRecord* GetTrackSetup(int track);
+    PartRecord* getPartRecord(int track);
+
+    // ---- Data access for the engine and tests ----------------------------------
+    CombinationRecord& combinationRecord() { return combination; }
+    MultiRecord& multiRecord() { return multi; }
+    ProgramModeRecord& programModeRecord() { return programMode; }
+    GlobalRecord& globalRecord() { return *global; }
+    EditorState& editorState() { return editor; }
+    const PlayingHead& getPlayingHead() const { return playingHead; }
+    const TrackRecord& getPlayingTrack(int part) const { return playingTracks[size_t(part)]; }
+    const ProgramRecord& getPlayingProgram(int part) const { return playingPrograms[size_t(part)]; }
+    uint16_t getAudibleMask() const { return audibleMask.load(std::memory_order_relaxed); }
+    bool isPartHeld(int part) const { return partHold[size_t(part)].load(std::memory_order_relaxed); }
+    bool isGlobalHeld() const { return globalHold.load(std::memory_order_relaxed); }
+
+    // Number of engine hosts in the process.
+    static int hostCount();
+
+protected:
+    // Notifies every listener with a host-model operation, last registered first.
+    template <class F> void notify(F&& f) const {
+        forEachListener([&](CGVTHostListener* l) {
+            if (auto* v9 = dynamic_cast<CV9HostListener*>(l)) f(v9);
+        });
+    }
+
+private:
+    // Per-mode accessor routines (installed through ModeAccessors).
+    PartRecord* combinationPartRecord(int track);
+    PartRecord* multiPartRecord(int track);
+    PartRecord* programPartRecord(int track);
+    ProgramRecord* combinationTrackProgram(int track);
+    ProgramRecord* multiTrackProgram(int track);
+    ProgramRecord* programModeTrackProgram(int track);
+    TrackRecord* combinationTrackSetup(int track);
+    TrackRecord* multiTrackSetup(int track);
+    TrackRecord* programModeTrackSetup(int track);
+    void refreshCombinationPlayingProgram(int track);
+    void refreshMultiPlayingProgram(int track);
+    void refreshProgramModePlayingProgram(int track);
+    int combinationCurrentTrack() const;
+    int multiCurrentTrack() const;
+    int programModeCurrentTrack() const;
+
+    void installModeAccessors(int32_t playingMode);
+    void loadModeIntoPlayingArea(int32_t playingMode);
+    int32_t currentSoundIndex(int32_t playingMode) const;
+    void initializeHostData();
+
+    static const ModeAccessors kModeAccessors[kPlayingModeCount];
+
+    // Playing area: what the tone generator and the mix read.
+    PlayingHead playingHead{};
+    std::array<TrackRecord, kPlayingTrackCount> playingTracks{};
+    std::array<ProgramRecord, kPlayingTrackCount> playingPrograms{};
+
+    // Edit data of the three modes.
+    CombinationRecord combination{};
+    MultiRecord multi{};
+    ProgramModeRecord programMode{};
+    std::array<PartRecord, kTrackCount> combinationParts{};
+    std::array<PartRecord, kTrackCount> multiParts{};
+    PartRecord programPart{};
+    EditorState editor{};
+
+    std::unique_ptr<GlobalRecord> global;
+    std::unique_ptr<PartRecord> initialPartRecord;
+
+    std::atomic<const ModeAccessors*> accessors{nullptr};
+    int32_t storedMode = 0;
+    int32_t pluginProgramIndex = 0;
+
+    // Fades of the render cycle: while set, a part (or the master return) fades out.
+    std::array<std::atomic<uint8_t>, kPlayingTrackCount> partHold{};
+    std::atomic<uint8_t> globalHold{0};
+    std::atomic<uint16_t> audibleMask{0x1FF}; // bit p = part p audible
+
+    CGVTHostOwner* renderOwner = nullptr; // second owner copy used by the render cycle; not owned
+
+    static std::atomic<int> engineHostCount;
+};
+
+} // namespace zem
