@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/fx/CV9fx000Dsp.h"
 #include "engine/fx/EffectValueConversions.h"
 
 using namespace zem::fx;
@@ -97,7 +98,8 @@ CV9fx::CV9fx(const EffectTypeTable& types) {
     memory_[s].reset(allocateEffectWorkMemory());
     if (!memory_[s]) throw std::bad_alloc();
     for (int t = 0; t < kEffectTypeCount; ++t) {
-      dsps_[s * kEffectTypeCount + t] = types[t].create(memory_[s].get(), kUnitQueueCapacity);
+      const EffectDspFactory create = types[t].create != nullptr ? types[t].create : &makeEffectDsp<CV9fx000Dsp>;
+      dsps_[s * kEffectTypeCount + t] = create(memory_[s].get(), kUnitQueueCapacity);
     }
     CV9fxDsp* noEffect = dspOf(s, 0);
     for (int i = 0; i < kDspParameterCount; ++i) stored_[s][i] = noEffect->getDefaultParameter(i);

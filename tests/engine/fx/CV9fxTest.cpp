@@ -123,6 +123,21 @@ TEST_F(UnitFixture, SerialSideRoutingPassesInputsThreeAndFourUnchanged) {
   EXPECT_TRUE(unit->isActive(1));  // the side input carries signal
 }
 
+TEST_F(UnitFixture, DisabledParallelRoutingMixesTheScaledSideInputAndSilencesOutputsThreeAndFour) {
+  unit->setParameterValue(2, 6, 0x80 | 51, 0);
+  unit->setParameterValue(2, 7, 0, 0);
+  fillConstant(0, 0.25f);
+  fillConstant(2, 0.5f);
+  runBlocks(kSettleBlocks, false);
+  const auto [left, right] = CV9fx::mixPanGains(51);
+  for (int i = 0; i < kFrames; ++i) {
+    EXPECT_NEAR(out[0][i], 0.25f + 0.5f * left, kSettledTolerance);
+    EXPECT_NEAR(out[1][i], 0.5f * right, kSettledTolerance);
+    EXPECT_EQ(out[2][i], 0.0f);
+    EXPECT_EQ(out[3][i], 0.0f);
+  }
+}
+
 TEST_F(UnitFixture, OutputsAreClampedToUnity) {
   fillConstant(0, 1.0f);
   fillConstant(2, 1.0f);  // FX2's output adds through pan 1 onto output 1
