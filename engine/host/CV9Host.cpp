@@ -31,10 +31,15 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
     global = std::make_unique<GlobalRecord>(defaultGlobalRecord());
     initialPartRecord = std::make_unique<PartRecord>();
 
+    masterUnit = std::make_unique<CV9fx>();
+    for (auto& unit : insertUnits) unit = std::make_unique<CV9fx>();
+
     initializeHostData();
 }
 
 CV9Host::~CV9Host() {
+    masterUnit.reset();
+    for (auto& unit : insertUnits) unit.reset();
     listenerCount = 0;
     listeners.clear();
     renderOwner = nullptr;
@@ -52,8 +57,6 @@ void CV9Host::initializeHostData() {
     changeProgramNumber(4, 0);
 }
 
-void CV9Host::process(float**, float**, int32_t) {}
-void CV9Host::processReplacing(float**, float**, int32_t) {}
 void CV9Host::processMidiOnCurrentTrack(int32_t, int32_t, int32_t, int32_t) {}
 
 bool CV9Host::getVendorString(char* text, int32_t maxLength) { return copyText(kVendorText, text, maxLength); }

@@ -26,6 +26,7 @@
 // A change made this way takes effect from the next engine block.
 #pragma once
 
+#include "engine/fx/CV9fx.h"
 #include "engine/host/CGVTHost.h"
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace zem {
 
@@ -62,7 +64,7 @@ public:
     ~CV9Host() override;
 
     // ---- Framework operations -------------------------------------------------
-    void process(float** inputs, float** outputs, int32_t frames) override;
+    void process(float** inputs, float** outputs, int32_t frames) override; // render thread
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     void processMidiOnCurrentTrack(int32_t status, int32_t data1, int32_t data2,
                                    int32_t frameOffset) override;
@@ -106,6 +108,25 @@ public:
 
     // Number of engine hosts in the process.
     static int hostCount();
+
+    // ---- Render and mix cycle ----------------------------------------------------
+    // Render thread: process, processReplacing. Main thread: the rest.
+    void resume() override;
+    void suspend() override;
+    // Reallocates the work buffers when the size changes; call before rendering starts.
+    void setBlockSize(int32_t size) override;
+    void beginProcess() {}
+    void setTempo(float bpm);
+    float getTempo() const { return tempo; }
+    int32_t getExtraOutputPairCount() const { return extraOutputPairs; }
+    void resetAllParts();
+    int getSoundingVoiceCount() const;
+    CV9fx& masterEffectUnit() { return *masterUnit; }
+    CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
+    float getPartGain(int part) const { return partGain[size_t(part)]; }
+    float getMasterReturnGain() const { return masterReturnGain; }
+    float getCurrentOutputGain() const { return currentOutputGain; }
+    void setOutputVolume(float volume) { outputVolume.store(volume, std::memory_order_relaxed); }
 
 protected:
     // Notifies every listener with a host-model operation, last registered first.
@@ -169,6 +190,43 @@ private:
     CGVTHostOwner* renderOwner = nullptr; // second owner copy used by the render cycle; not owned
 
     static std::atomic<int> engineHostCount;
+
+    // ---- Render and mix cycle ----------------------------------------------------
+    struct RenderSnapshot; // what one block reads of the playing data, copied under the engine lock
+    void renderBlock(float** outputs, int32_t frames, bool accumulate) noexcept;
+    uint32_t renderToneGenerator(int32_t frames) noexcept; // answers the activity word
+    void mixParts(const RenderSnapshot& snap, int32_t frames, uint8_t pairActive[8]) noexcept;
+    void mixMasterReturn(const RenderSnapshot& snap, int32_t frames, uint8_t pairActive[8]) noexcept;
+    void applyOutputLevel(const RenderSnapshot& snap, int32_t frames) noexcept;
+    void allocateRenderBuffers(int32_t size);
+
+    // ---- Tone-generator call sites (made under the engine lock) ------------------
+    void drainHostEvents() noexcept;
+    void resetToneGenerator() noexcept;
+    void resetToneGeneratorChannels() noexcept;
+    void killPartVoices(int part) noexcept;
+    void resetMidiChannel(int channel) noexcept;
+    void retimeTempoSyncedMgs();
+
+    static constexpr int kPartChannelCount = 4 * kPlayingTrackCount; // 36
+    std::vector<float> renderStorage;          // every render buffer, one allocation
+    std::array<float*, kPartChannelCount> partBuffers{};    // tone generator out, insert in
+    std::array<float*, kPartChannelCount> insertOutputs{};  // insert out
+    std::array<float*, 4> sendBuses{};         // bus 0 L/R, bus 1 L/R
+    std::array<float*, 4> masterOutputs{};     // output 1 L/R, output 2 L/R
+    std::array<float*, 2> mixOutputs{};        // the 2N+2 output channels before delivery
+    float* rampGains = nullptr;                // per-sample gains of one ramp
+    int32_t renderBufferSize = 0;              // samples per buffer
+
+    std::array<float, kPlayingTrackCount> partGain{}; // 0..1, render thread
+    float masterReturnGain = 0.0f;
+    float currentOutputGain = 1.0f;
+    std::atomic<float> outputVolume{1.0f};
+    int32_t extraOutputPairs = 0;
+    float tempo = 120.0f; // BPM
+
+    std::unique_ptr<CV9fx> masterUnit;
+    std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
 };
 
 } // namespace zem

@@ -153,6 +153,7 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
             installModeAccessors(newMode);
+            for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         }
         loadModeIntoPlayingArea(newMode);
 
@@ -166,12 +167,25 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         pluginProgramIndex = currentSoundIndex(newMode);
         if (owner) owner->setCurrentProgram(pluginProgramIndex);
 
+        {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            for (int channel = 0; channel < kMidiChannelCount; ++channel) resetMidiChannel(channel);
+        }
+
         for (int key = 0; key < 128; ++key) notify([key](CV9HostListener* l) { l->noteOff(key, 0); });
         notify([](CV9HostListener* l) { l->pitchBendChanged(0, 64); });
         notify([](CV9HostListener* l) { l->modulationWheelChanged(1, 0); });
     }
 
-    for (int p = 0; p < kTrackCount; ++p) partHold[size_t(p)].store(0, std::memory_order_relaxed);
+    retimeTempoSyncedMgs();
+
+    // Each part fades back in once its insert unit is reset; the master return last.
+    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    for (int p = 0; p < kTrackCount; ++p) {
+        insertUnits[size_t(p)]->reset();
+        partHold[size_t(p)].store(0, std::memory_order_relaxed);
+    }
+    masterUnit->reset();
     globalHold.store(0, std::memory_order_relaxed);
 }
 
