@@ -66,4 +66,4 @@ BENCHMARK(BM_ConvertStereo)
     ->Args({48000, 256})
     ->Args({48000, 4096});
 
-}  // namespace
+} // namespace

@@ -8,13 +8,13 @@
 using namespace resample;
 
 struct CFsConverter::WorkBlock {
-    float deviceRate = 44100.0f;  // Hz
+    float deviceRate = 44100.0f; // Hz
     // Engine samples per device frame. Phase and ratio are kept in double so
     // that a 4,096-frame block accumulates no audible drift.
     double ratio = kEngineRate / 44100.0;
-    int32_t blockSize = kEngineBlockFrames;  // device frames
-    double phase = 1.0;       // in (0, 1] between calls, history positions
-    int32_t fill = kResetFill;  // engine samples held per channel
+    int32_t blockSize = kEngineBlockFrames; // device frames
+    double phase = 1.0;                     // in (0, 1] between calls, history positions
+    int32_t fill = kResetFill;              // engine samples held per channel
     float table[kTableRows][kTaps] = {};
     float history[kMaxChannels][kHistoryFrames] = {};
     bool active[kMaxChannels] = {};
@@ -31,9 +31,7 @@ double window(double n) {
 
 // Windowed sinc at m sixteenths of an engine sample.
 double impulse(int m) {
-    const double sinc = m == 0 ? 1.0
-                               : std::sin(std::numbers::pi * m / 16.0) /
-                                     (std::numbers::pi * m / 16.0);
+    const double sinc = m == 0 ? 1.0 : std::sin(std::numbers::pi * m / 16.0) / (std::numbers::pi * m / 16.0);
     return sinc * window(192.0 - std::abs(m));
 }
 
@@ -42,7 +40,7 @@ static_assert(kTaps % kLanes == 0);
 
 inline float saturate(float x) noexcept {
     if (x != x) {
-        x = 0.0f;  // NaN from the engine is heard as silence
+        x = 0.0f; // NaN from the engine is heard as silence
     }
     x = std::clamp(x, -kSatInputLimit, kSatInputLimit);
     const float over = std::max(std::fabs(x) - kSatKnee, 0.0f);
@@ -73,11 +71,10 @@ inline float clampOutput(float y) noexcept {
     return std::clamp(y, -1.0f, 1.0f);
 }
 
-}  // namespace
+} // namespace
 
 CFsConverter::CFsConverter(CFsConvListener* listener)
-    : listener_(listener),
-      work_(std::make_unique<WorkBlock>()),
+    : listener_(listener), work_(std::make_unique<WorkBlock>()),
       ring_(std::make_unique<QueuedEvent[]>(kEventRingSize)) {
     buildTable();
     std::fill(std::begin(work_->active), std::end(work_->active), true);
@@ -116,7 +113,7 @@ void CFsConverter::processEvents(VstEvents* events) noexcept {
     if (events == nullptr || events->events == nullptr) {
         return;
     }
-    constexpr double kMaxEventTime = 1 << 30;  // engine samples; keeps countdowns in range
+    constexpr double kMaxEventTime = 1 << 30; // engine samples; keeps countdowns in range
     for (int32_t e = 0; e < events->numEvents; ++e) {
         const VstEvent* event = events->events[e];
         if (event == nullptr || event->type != kVstMidiType) {
@@ -130,8 +127,7 @@ void CFsConverter::processEvents(VstEvents* events) noexcept {
         const auto byte = [midi](int index) {
             return static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[index]));
         };
-        ring_[ringWrite_] = {static_cast<int32_t>(time), 0,
-                             byte(0) << 24 | byte(1) << 16 | byte(2) << 8};
+        ring_[ringWrite_] = {static_cast<int32_t>(time), 0, byte(0) << 24 | byte(1) << 16 | byte(2) << 8};
         ringWrite_ = (ringWrite_ + 1) % kEventRingSize;
         ++ringCount_;
     }
@@ -188,9 +184,13 @@ void CFsConverter::setBlockSize(int32_t frames) {
     listener_->setHostBlockSize(w.blockSize);
 }
 
-float CFsConverter::getSampleRate() const { return work_->deviceRate; }
+float CFsConverter::getSampleRate() const {
+    return work_->deviceRate;
+}
 
-int32_t CFsConverter::getBlockSize() const { return work_->blockSize; }
+int32_t CFsConverter::getBlockSize() const {
+    return work_->blockSize;
+}
 
 void CFsConverter::reset() {
     WorkBlock& w = *work_;
@@ -238,7 +238,7 @@ void CFsConverter::convertReplace(float** outputs, int32_t frames) noexcept {
 // Largest piece whose engine samples (r x frames, plus the interpolation reach
 // and one block of look-ahead) fit in the history.
 int32_t CFsConverter::maxPieceFrames() const noexcept {
-    constexpr int32_t kReserve = kTaps + 2 * kEngineBlockFrames + 8;  // engine samples
+    constexpr int32_t kReserve = kTaps + 2 * kEngineBlockFrames + 8; // engine samples
     const double fit = (kHistoryFrames - kReserve) / work_->ratio;
     return std::clamp(static_cast<int32_t>(fit), 1, kMaxSliceFrames);
 }

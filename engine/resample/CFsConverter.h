@@ -1,9 +1,7 @@
-// Converts the engine's fixed 31,250 Hz, 32-sample blocks to any device rate
-// and block length: pulls engine blocks through CFsConvListener into a
-// per-channel history (soft-saturated), interpolates with a 24-tap windowed
-// sinc in 16 phases, and hands queued MIDI messages to the engine before the
-// engine block their time falls in. Render thread (or while processing is
-// stopped); no lock, no allocation after construction.
+// Serves any device rate and block length from the engine's 31,250 Hz,
+// 32-sample blocks: saturated engine output, windowed-sinc interpolation, and
+// queued MIDI handed over before the engine block it falls in.
+// Render thread (or while processing is stopped); no lock, no allocation after construction.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +13,7 @@
 
 class CFsConverter {
 public:
-    explicit CFsConverter(CFsConvListener* listener);  // listener: not owned
+    explicit CFsConverter(CFsConvListener* listener); // not owned, not null
     virtual ~CFsConverter();
 
     CFsConverter(const CFsConverter&) = delete;
@@ -34,8 +32,8 @@ public:
     // Main thread (processing stopped). frames: the device block size, held
     // within kEngineBlockFrames..kMaxSliceFrames.
     virtual void setBlockSize(int32_t frames);
-    virtual float getSampleRate() const;   // Hz
-    virtual int32_t getBlockSize() const;  // frames
+    virtual float getSampleRate() const;  // Hz
+    virtual int32_t getBlockSize() const; // frames
     // Any frame count; blocks above the largest piece the history holds
     // (kMaxSliceFrames at most) are converted piece by piece.
     virtual void convertAdd(float** outputs, int32_t frames) noexcept;
@@ -43,7 +41,7 @@ public:
 
     // Clears the recent history; the phase starts again.
     void reset();
-    void setNumChannels(int32_t count);  // at most kMaxChannels
+    void setNumChannels(int32_t count); // at most kMaxChannels
     int32_t getNumChannels() const { return numChannels_; }
     // Switching a channel on clears its recent history, so nothing stale is heard.
     void setChannelActive(int32_t channel, bool on);
@@ -52,8 +50,8 @@ public:
 private:
     struct WorkBlock;
     struct QueuedEvent {
-        int32_t time;  // engine samples from the next engine block
-        int32_t flag;  // always 0
+        int32_t time; // engine samples from the next engine block
+        int32_t flag; // always 0
         uint32_t message;
     };
 
@@ -66,7 +64,7 @@ private:
     void clearHistoryStart(int32_t channel) noexcept;
     void buildTable();
 
-    CFsConvListener* listener_;  // not owned
+    CFsConvListener* listener_; // not owned
     int32_t numChannels_ = resample::kMaxChannels;
     std::unique_ptr<WorkBlock> work_;
     std::unique_ptr<QueuedEvent[]> ring_;

@@ -4,8 +4,9 @@
 
 uint64_t HostClock::now() noexcept {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count());
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count());
 }
 
-HostClockTimebase HostClock::timebase() noexcept { return {1, 1}; }
+HostClockTimebase HostClock::timebase() noexcept {
+    return {1, 1};
+}

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 struct HostClockTimebase {
-    uint32_t numer;  // nanoseconds = ticks * numer / denom
+    uint32_t numer; // nanoseconds = ticks * numer / denom
     uint32_t denom;
 };
 
 class HostClock {
 public:
-    static uint64_t now() noexcept;  // ticks
+    static uint64_t now() noexcept; // ticks
     static HostClockTimebase timebase() noexcept;
 };

@@ -48,7 +48,7 @@ public:
     // Accumulating form: adds into outputs. The base does nothing.
     virtual void process(float** inputs, float** outputs, int32_t frames) noexcept;
 
-    virtual void setParameter(int32_t index, float value);  // value 0..1
+    virtual void setParameter(int32_t index, float value); // value 0..1
     virtual float getParameter(int32_t index);
 
     // program index 0..numPrograms-1; others are ignored
@@ -66,8 +66,8 @@ public:
     virtual int32_t getChunk(void** data, bool isPreset = false);
     virtual int32_t setChunk(void* data, int32_t byteSize, bool isPreset = false);
 
-    virtual void setSampleRate(float rate);     // Hz
-    virtual void setBlockSize(int32_t frames);  // largest block to come
+    virtual void setSampleRate(float rate);    // Hz
+    virtual void setBlockSize(int32_t frames); // largest block to come
     virtual float getSampleRate();
     virtual int32_t getBlockSize();
 
@@ -76,11 +76,11 @@ public:
 
 protected:
     int32_t curProgram = 0;
-    float sampleRate = 44100.0f;  // Hz
-    int32_t blockSize = 1024;     // frames
+    float sampleRate = 44100.0f; // Hz
+    int32_t blockSize = 1024;    // frames
 
 private:
-    AudioMaster* audioMaster_;  // not owned
+    AudioMaster* audioMaster_; // not owned
     int32_t numPrograms_;
     int32_t numParams_;
     int32_t uniqueId_ = 0;

@@ -1,8 +1,7 @@
-// Instrument-side extension of AudioEffect: MIDI events, capability queries,
-// output pins, names, and the operations the hosting program would answer
-// (time information, display refresh). With no hosting program those answer
-// "nothing": getTimeInfo gives null, updateDisplay does nothing.
-// Render thread: processEvents; main thread: the rest.
+// Instrument-side extension of AudioEffect: MIDI events, capabilities, output
+// pins, names, and what a hosting program would answer (time information,
+// display refresh); without one, getTimeInfo gives null and updateDisplay does
+// nothing. Render thread: processEvents; main thread: the rest.
 #pragma once
 
 #include <cstdint>

@@ -12,14 +12,14 @@ enum VstEventType : int32_t {
 // Common head of every event; the type says which record it really is.
 struct VstEvent {
     int32_t type = 0;
-    int32_t byteSize = 0;     // bytes of the whole record
-    int32_t deltaFrames = 0;  // frames from the start of the coming block
+    int32_t byteSize = 0;    // bytes of the whole record
+    int32_t deltaFrames = 0; // frames from the start of the coming block
     int32_t flags = 0;
 };
 
 struct VstMidiEvent : VstEvent {
-    int32_t noteLength = 0;   // frames; 0 = unknown
-    char midiData[4] = {0, 0, 0, 0};  // status, data 1, data 2, unused
+    int32_t noteLength = 0;          // frames; 0 = unknown
+    char midiData[4] = {0, 0, 0, 0}; // status, data 1, data 2, unused
 };
 
 // A list of events for one processEvents call. The caller owns both the list
@@ -35,13 +35,13 @@ enum VstTimeInfoFlags : int32_t {
 };
 
 struct VstTimeInfo {
-    double samplePos = 0.0;   // frames since the transport started
-    double sampleRate = 0.0;  // Hz
-    double tempo = 0.0;       // BPM; valid with kVstTempoValid
+    double samplePos = 0.0;  // frames since the transport started
+    double sampleRate = 0.0; // Hz
+    double tempo = 0.0;      // BPM; valid with kVstTempoValid
     int32_t flags = 0;
 };
 
-constexpr int kVstPinLabelSize = 64;  // bytes, terminator included
+constexpr int kVstPinLabelSize = 64; // bytes, terminator included
 
 enum VstPinPropertiesFlags : int32_t {
     kVstPinIsActive = 1,

@@ -14,7 +14,7 @@ public:
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-    int64_t count() const;  // allocations since construction
+    int64_t count() const; // allocations since construction
 
 private:
     int64_t start_;

@@ -19,9 +19,9 @@ namespace {
 using namespace resample;
 
 struct ToneCase {
-    float rate;      // Hz, device
-    int32_t frames;  // per device block
-    double toneHz;   // rendered by the engine at 31,250 Hz
+    float rate;     // Hz, device
+    int32_t frames; // per device block
+    double toneHz;  // rendered by the engine at 31,250 Hz
 };
 
 // Upward zero crossings, placed between samples by linear interpolation;
@@ -32,8 +32,7 @@ double measureFrequency(const std::vector<float>& signal, double rate) {
     int crossings = 0;
     for (size_t n = 1; n < signal.size(); ++n) {
         if (signal[n - 1] < 0.0f && signal[n] >= 0.0f) {
-            const double at =
-                static_cast<double>(n - 1) + signal[n - 1] / (signal[n - 1] - signal[n]);
+            const double at = static_cast<double>(n - 1) + signal[n - 1] / (signal[n - 1] - signal[n]);
             if (first < 0.0) {
                 first = at;
             }
@@ -85,27 +84,26 @@ TEST_P(CFsConverterTone, SineKeepsItsFrequencyAndLevel) {
     EXPECT_NEAR(peak, kPeak, kPeakTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, CFsConverterTone,
-    // Tones that do not divide the device rate, so the samples sweep every
-    // phase of the cycle and the sampled peak meets the true one.
-    ::testing::Values(ToneCase{44100.0f, 256, 997.0}, ToneCase{44100.0f, 4096, 1009.0},
-                      ToneCase{44100.0f, 10000, 441.7}, ToneCase{44100.0f, 333, 5003.0},
-                      ToneCase{48000.0f, 512, 997.0}, ToneCase{48000.0f, 4096, 441.7},
-                      ToneCase{48000.0f, 9000, 3001.0}),
-    [](const ::testing::TestParamInfo<ToneCase>& info) {
-        return std::to_string(static_cast<int>(info.param.rate)) + "Hz_" +
-               std::to_string(info.param.frames) + "frames_" +
-               std::to_string(static_cast<int>(info.param.toneHz)) + "Hz";
-    });
+INSTANTIATE_TEST_SUITE_P(Rates, CFsConverterTone,
+                         // Tones that do not divide the device rate, so the samples sweep every
+                         // phase of the cycle and the sampled peak meets the true one.
+                         ::testing::Values(ToneCase{44100.0f, 256, 997.0}, ToneCase{44100.0f, 4096, 1009.0},
+                                           ToneCase{44100.0f, 10000, 441.7}, ToneCase{44100.0f, 333, 5003.0},
+                                           ToneCase{48000.0f, 512, 997.0}, ToneCase{48000.0f, 4096, 441.7},
+                                           ToneCase{48000.0f, 9000, 3001.0}),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.rate)) + "Hz_" +
+                                    std::to_string(info.param.frames) + "frames_" +
+                                    std::to_string(static_cast<int>(info.param.toneHz)) + "Hz";
+                         });
 
 // Below the saturation knee the curve is a plain gain, so the output must be
 // the engine's tone itself, scaled by the curve and the centre tap and
 // delayed by 44 engine samples (the reset fill minus the centre tap's reach).
 TEST(CFsConverterIdealTone, MatchesTheIdealResampledTone) {
-    constexpr double kAmplitude = 0.4;  // below the knee of 0.4226
+    constexpr double kAmplitude = 0.4; // below the knee of 0.4226
     constexpr double kGain = 1.2383127 * 0.99985015;
-    constexpr double kDelay = 44.0;  // engine samples
+    constexpr double kDelay = 44.0; // engine samples
     // The 24-tap kernel's passband ripple and the blend between the 16 phase
     // rows keep the error near 1e-3 up to 5 kHz; dropping the blend gives 3e-2.
     constexpr double kTolerance = 2.5e-3;
@@ -113,8 +111,8 @@ TEST(CFsConverterIdealTone, MatchesTheIdealResampledTone) {
         for (double toneHz : {997.0, 5003.0}) {
             FakeConvEngine engine;
             engine.signal = [toneHz](int, int64_t n) {
-                return static_cast<float>(
-                    kAmplitude * std::sin(2.0 * std::numbers::pi * toneHz * n / kEngineRate));
+                return static_cast<float>(kAmplitude *
+                                          std::sin(2.0 * std::numbers::pi * toneHz * n / kEngineRate));
             };
             CFsConverter converter(&engine);
             converter.setSampleRate(rate);
@@ -127,9 +125,9 @@ TEST(CFsConverterIdealTone, MatchesTheIdealResampledTone) {
             for (int block = 0; block < 40; ++block) {
                 converter.processReplacing(nullptr, out.pointers(), 700);
                 for (int s = 0; s < 700; ++s, ++frame) {
-                    const double position = frame * r - kDelay;  // engine samples
+                    const double position = frame * r - kDelay; // engine samples
                     if (position < kTaps) {
-                        continue;  // still reading the reset silence
+                        continue; // still reading the reset silence
                     }
                     const double expected =
                         kGain * kAmplitude *
@@ -180,8 +178,7 @@ TEST(CFsConverterLargeBlock, RendersWithoutAllocating) {
         EXPECT_EQ(allocations, 0) << rate;
         EXPECT_FALSE(engine.badRenderCall);
         const double consumed = kEngineRate / rate * 6.0 * kFrames;
-        EXPECT_NEAR(static_cast<double>(engine.samplesRendered), consumed, kEngineBlockFrames)
-            << rate;
+        EXPECT_NEAR(static_cast<double>(engine.samplesRendered), consumed, kEngineBlockFrames) << rate;
         bool moved = false;
         for (int ch = 0; ch < 2; ++ch) {
             for (float y : out.channel(ch)) {
@@ -193,4 +190,4 @@ TEST(CFsConverterLargeBlock, RendersWithoutAllocating) {
     }
 }
 
-}  // namespace
+} // namespace

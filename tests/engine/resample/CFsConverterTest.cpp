@@ -44,8 +44,8 @@ TEST(CFsConverterSetup, TellsTheEngineItsRateAndBlock) {
     const struct {
         int32_t asked;
         int32_t held;
-    } blockCases[] = {{512, 512}, {10, kEngineBlockFrames}, {-5, kEngineBlockFrames},
-                      {100000, kMaxSliceFrames}};
+    } blockCases[] = {
+        {512, 512}, {10, kEngineBlockFrames}, {-5, kEngineBlockFrames}, {100000, kMaxSliceFrames}};
     for (const auto& c : blockCases) {
         converter.setBlockSize(c.asked);
         EXPECT_EQ(converter.getBlockSize(), c.held) << c.asked;
@@ -127,7 +127,7 @@ TEST(CFsConverterSaturation, EngineRateOutputIsTheSaturatedInput) {
 TEST(CFsConverterSaturation, CurveValues) {
     const struct {
         float input;
-        float output;  // before the centre tap
+        float output; // before the centre tap
         float tolerance;
     } cases[] = {{0.0f, 0.0f, 1e-6f},   {0.5f, 0.6186f, 1e-4f}, {-0.5f, -0.6186f, 1e-4f},
                  {1.0f, 1.0f, 1e-5f},   {-1.0f, -1.0f, 1e-5f},  {1.2f, 0.904f, 1e-3f},
@@ -148,13 +148,10 @@ TEST(CFsConverterSaturation, CurveValues) {
 // still gives finite output within -1..1 at any rate.
 TEST(CFsConverterSaturation, HostileEngineOutputStaysBounded) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float values[] = {3.0f, -3.0f, 1e30f, -1e30f, inf, -inf,
-                            std::numeric_limits<float>::quiet_NaN()};
+    const float values[] = {3.0f, -3.0f, 1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
     for (float rate : {31250.0f, 44100.0f, 96000.0f}) {
         FakeConvEngine engine;
-        engine.signal = [&values](int ch, int64_t n) {
-            return values[(n + ch) % std::size(values)];
-        };
+        engine.signal = [&values](int ch, int64_t n) { return values[(n + ch) % std::size(values)]; };
         CFsConverter converter(&engine);
         converter.setSampleRate(rate);
         converter.setNumChannels(2);
@@ -190,7 +187,7 @@ TEST_F(CFsConverterChannels, CountLimitsWhichChannelsExist) {
     EXPECT_FALSE(converter.isChannelActive(5));
     converter.setNumChannels(40);
     EXPECT_EQ(converter.getNumChannels(), kMaxChannels);
-    EXPECT_FALSE(converter.isChannelActive(5));  // still off from the count of 2
+    EXPECT_FALSE(converter.isChannelActive(5)); // still off from the count of 2
     converter.setChannelActive(5, true);
     EXPECT_TRUE(converter.isChannelActive(5));
     EXPECT_FALSE(converter.isChannelActive(kMaxChannels));
@@ -199,7 +196,7 @@ TEST_F(CFsConverterChannels, CountLimitsWhichChannelsExist) {
 TEST_F(CFsConverterChannels, InactiveChannelIsClearedAndActiveOneUntouchedByIt) {
     engine.signal = [](int, int64_t) { return 0.5f; };
     converter.setChannelActive(1, false);
-    DeviceBuffers out(2, 512, 7.0f);  // only two buffers: nothing beyond them is written
+    DeviceBuffers out(2, 512, 7.0f); // only two buffers: nothing beyond them is written
     converter.processReplacing(nullptr, out.pointers(), 512);
     for (float y : out.channel(1)) {
         ASSERT_EQ(y, 0.0f);
@@ -238,9 +235,7 @@ TEST_F(CFsConverterChannels, ResetClearsTheRecentHistory) {
 }
 
 TEST_F(CFsConverterChannels, AccumulatingFormAddsWhatTheReplacingFormWrites) {
-    engine.signal = [](int ch, int64_t n) {
-        return static_cast<float>(0.4 * std::sin(0.05 * n + ch));
-    };
+    engine.signal = [](int ch, int64_t n) { return static_cast<float>(0.4 * std::sin(0.05 * n + ch)); };
     FakeConvEngine twinEngine;
     twinEngine.signal = engine.signal;
     CFsConverter twin(&twinEngine);
@@ -264,4 +259,4 @@ TEST_F(CFsConverterChannels, AccumulatingFormAddsWhatTheReplacingFormWrites) {
     EXPECT_FALSE(twinEngine.badRenderCall);
 }
 
-}  // namespace
+} // namespace

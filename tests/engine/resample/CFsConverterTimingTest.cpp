@@ -16,7 +16,7 @@ using namespace resample;
 
 struct BlockCase {
     float rate;     // Hz
-    int32_t frames;  // per device block
+    int32_t frames; // per device block
 };
 
 class CFsConverterBlockCount : public ::testing::TestWithParam<BlockCase> {};
@@ -41,8 +41,7 @@ TEST_P(CFsConverterBlockCount, PullsWhatTheDeviceConsumes) {
         const double consumed = r * static_cast<double>(deviceFrames);
         ASSERT_GT(static_cast<double>(engine.samplesRendered), consumed - kEngineBlockFrames)
             << "after block " << block;
-        ASSERT_LE(static_cast<double>(engine.samplesRendered), consumed + 2.0)
-            << "after block " << block;
+        ASSERT_LE(static_cast<double>(engine.samplesRendered), consumed + 2.0) << "after block " << block;
     }
     EXPECT_FALSE(engine.badRenderCall);
 }
@@ -95,9 +94,9 @@ TEST(CFsConverterBlockCount, LargeBlockAnnouncesNothing) {
 }
 
 struct MidiCase {
-    float rate;       // Hz
-    int32_t frames;   // device block
-    int32_t atFrame;  // delta frames of the message
+    float rate;      // Hz
+    int32_t frames;  // device block
+    int32_t atFrame; // delta frames of the message
 };
 
 class CFsConverterMidiTiming : public ::testing::TestWithParam<MidiCase> {};
@@ -132,7 +131,7 @@ TEST_P(CFsConverterMidiTiming, ArrivesBeforeTheBlockThatCoversItsFrame) {
     converter.setBlockSize(c.frames);
     converter.setNumChannels(2);
     DeviceBuffers out(2, c.frames);
-    converter.processReplacing(nullptr, out.pointers(), c.frames);  // settle the phase
+    converter.processReplacing(nullptr, out.pointers(), c.frames); // settle the phase
 
     VstMidiEvent event = noteOn(c.atFrame, 60);
     queue(converter, event);
@@ -152,12 +151,9 @@ TEST_P(CFsConverterMidiTiming, ArrivesBeforeTheBlockThatCoversItsFrame) {
 INSTANTIATE_TEST_SUITE_P(Frames, CFsConverterMidiTiming,
                          ::testing::Values(MidiCase{44100.0f, 512, 0}, MidiCase{44100.0f, 512, 45},
                                            MidiCase{44100.0f, 512, 46}, MidiCase{44100.0f, 512, 100},
-                                           MidiCase{44100.0f, 512, 511},
-                                           MidiCase{44100.0f, 4096, 4000},
-                                           MidiCase{44100.0f, 8192, 5000},
-                                           MidiCase{48000.0f, 256, 100},
-                                           MidiCase{48000.0f, 4096, 2048},
-                                           MidiCase{48000.0f, 10000, 9999}),
+                                           MidiCase{44100.0f, 512, 511}, MidiCase{44100.0f, 4096, 4000},
+                                           MidiCase{44100.0f, 8192, 5000}, MidiCase{48000.0f, 256, 100},
+                                           MidiCase{48000.0f, 4096, 2048}, MidiCase{48000.0f, 10000, 9999}),
                          [](const ::testing::TestParamInfo<MidiCase>& info) {
                              return std::to_string(static_cast<int>(info.param.rate)) + "Hz_" +
                                     std::to_string(info.param.frames) + "frames_at" +
@@ -186,7 +182,7 @@ TEST(CFsConverterMidiTiming, MessagesKeepTheirOrderAndOthersAreIgnored) {
     CFsConverter converter(&engine);
     converter.setSampleRate(48000.0f);
     converter.setNumChannels(2);
-    VstMidiEvent early = noteOn(-20, 1);  // before the block: due at once
+    VstMidiEvent early = noteOn(-20, 1); // before the block: due at once
     VstMidiEvent middle = noteOn(300, 2);
     VstMidiEvent late = noteOn(900, 3);
     VstEvent other;
@@ -234,4 +230,4 @@ TEST(CFsConverterMidiTiming, FullRingIsHandedOverWithTimes) {
     EXPECT_EQ(engine.midi[kEventRingSize].message >> 16 & 0xFF, 5u);
 }
 
-}  // namespace
+} // namespace

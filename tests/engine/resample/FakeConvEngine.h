@@ -15,7 +15,7 @@ public:
     struct MidiCall {
         uint32_t message;
         int32_t frame;
-        int64_t beforeBlock;  // engine blocks rendered before the call
+        int64_t beforeBlock; // engine blocks rendered before the call
     };
 
     // Engine sample n (counted from the first rendered) of channel ch.
@@ -23,7 +23,7 @@ public:
 
     int64_t blocks = 0;
     int64_t samplesRendered = 0;
-    bool badRenderCall = false;  // a block other than 32 frames, or inputs given
+    bool badRenderCall = false; // a block other than 32 frames, or inputs given
     std::array<MidiCall, 4096> midi{};
     int midiCount = 0;
     int sampleRateCalls = 0;

@@ -31,4 +31,4 @@ TEST(HostClock, TicksAreSteadyClockNanoseconds) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -83,7 +83,7 @@ TEST(AudioEffect, WithoutAHostingProgramAnswersNothing) {
 
     plugin.selectProgram(42);
     EXPECT_EQ(plugin.getProgram(), 42);
-    plugin.setProgram(100);  // beyond the 100 programs: kept
+    plugin.setProgram(100); // beyond the 100 programs: kept
     EXPECT_EQ(plugin.getProgram(), 42);
     plugin.setProgram(3);
     EXPECT_EQ(plugin.getProgram(), 3);
@@ -94,4 +94,4 @@ TEST(AudioEffect, WithoutAHostingProgramAnswersNothing) {
     EXPECT_EQ(plugin.getBlockSize(), 256);
 }
 
-}  // namespace
+} // namespace
