@@ -3,7 +3,7 @@
 // sends and returns onto the outputs with gain ramps. Render thread.
 #include "engine/host/CV9Host.h"
 
-#include "engine/host/ScopedFlushDenormals.h"
+#include "engine/tonegen/DenormalFlushScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +102,7 @@ void CV9Host::renderBlock(float** outputs, int32_t frames, bool accumulate) noex
     if (!outputs) return;
     frames = std::min(frames, renderBufferSize);
     if (frames <= 0) return;
-    ScopedFlushDenormals flush;
+    DenormalFlushScope flush;
 
     drainHostEvents();
 
