@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zem;
@@ -444,3 +445,29 @@ TEST_F(TrackHost, EnteringCombinationModeDerivesEveryTracksSends) {
 }
 
 } // namespace
+
+// MIDI controllers drive the per-mode setter on the render thread while the pages
+// edit and read the same tracks on the main thread (run under ThreadSanitizer).
+TEST(TrackParameterThreads, ControllerSettersRaceMainThreadEdits) {
+    LoopbackOwner owner;
+    CV9Host host(&owner);
+    owner.host = &host;
+    host.setMode(kHostModeMulti, 0);
+    constexpr int kRounds = 2000;
+    std::thread render([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            host.SetMultiTrackParameter(i % 8, kTrackLevel, 0, i % 100, 0);
+            host.SetMultiTrackParameter(i % 8, kTrackMute, 0, i & 1, 0);
+        }
+    });
+    int32_t sum = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        host.setTrackParameter(i % 8, kTrackPan, 0, i % 101, 0);
+        host.setTrackParameter(i % 8, kTrackKeyZoneTop, 0, i % 128, 0);
+        sum += host.getTrackParameter(i % 8, kTrackLevel, 0, 0);
+    }
+    render.join();
+    EXPECT_GE(sum, 0);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(std::memcmp(host.getPlayingTrack(t).bytes, host.multiRecord().tracks[t].bytes, 19), 0) << t;
+}
