@@ -31,13 +31,15 @@ struct AuditionState {
     bool anyAudition() const { return on(combinationAudition) || soundAudition(); }
     // True when at least one running sound audition leaves the other tracks playing.
     bool soundAuditionLetsTracksPlay() const {
-        return (on(programAudition) && !on(programPreviewAlone)) || (on(drumKitAudition) && !on(drumKitPreviewAlone)) ||
+        return (on(programAudition) && !on(programPreviewAlone)) ||
+               (on(drumKitAudition) && !on(drumKitPreviewAlone)) ||
                (on(multisoundAudition) && !on(multisoundPreviewAlone)) ||
                (on(drumSoundAudition) && !on(drumSoundPreviewAlone));
     }
     // Start-up state: no audition, program previews with the tracks, the rest alone.
     void reset() {
-        for (auto* f : {&combinationAudition, &programAudition, &drumKitAudition, &multisoundAudition, &drumSoundAudition})
+        for (auto* f : {&combinationAudition, &programAudition, &drumKitAudition, &multisoundAudition,
+                        &drumSoundAudition})
             f->store(0, std::memory_order_relaxed);
         programPreviewAlone.store(0, std::memory_order_relaxed);
         drumKitPreviewAlone.store(1, std::memory_order_relaxed);

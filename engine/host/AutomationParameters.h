@@ -15,16 +15,18 @@ struct AutomationEntry {
 };
 
 inline constexpr AutomationEntry kAutomationEntries[15] = {
-    {0, 100, 0},   {1, 101, 0},   {4, 2, 0},     {5, 2, 0},     {6, 2, 0},
+    {0, 100, 0},    {1, 101, 0},    {4, 2, 0},      {5, 2, 0},      {6, 2, 0},
     {18, 101, -50}, {19, 101, -50}, {20, 101, -50}, {21, 101, -50}, {22, 101, -50},
-    {23, 101, -50}, {24, 101, -50}, {25, 101, -50}, {26, 100, 0},  {27, 100, 0},
+    {23, 101, -50}, {24, 101, -50}, {25, 101, -50}, {26, 100, 0},   {27, 100, 0},
 };
 
 constexpr int32_t kAutomationParameterCount = 121;
 constexpr int32_t kAutomationEntriesPerTrack = 15;
 constexpr int32_t kAutomationSend1Entry = 13; // entries 13 and 14 act in multi mode only
 
-constexpr int32_t automationIndex(int track, int entry) { return 1 + kAutomationEntriesPerTrack * track + entry; }
+constexpr int32_t automationIndex(int track, int entry) {
+    return 1 + kAutomationEntriesPerTrack * track + entry;
+}
 
 // Integer v -> clamp(v - m, 0, r - 1) / (r - 1).
 inline float automationFromValue(const AutomationEntry& e, int32_t v) {

@@ -12,7 +12,9 @@ namespace zem {
 
 namespace {
 
-int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
+int32_t clampTo(int32_t v, int32_t lo, int32_t hi) {
+    return std::min(std::max(v, lo), hi);
+}
 
 // The decimal value of the text's leading digits after optional blanks and a sign,
 // saturating instead of overflowing; 0 when there are none or no text.
@@ -22,15 +24,19 @@ int32_t leadingInteger(const char* text) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     int64_t v = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) v = std::min<int64_t>(v * 10 + (*text - '0'), 1 << 30);
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        v = std::min<int64_t>(v * 10 + (*text - '0'), 1 << 30);
     return int32_t(negative ? -v : v);
 }
 
-bool isUserScale(uint8_t type) { return type >= kFirstUserScaleType && type < GlobalRecord::kScaleRowCount; }
+bool isUserScale(uint8_t type) {
+    return type >= kFirstUserScaleType && type < GlobalRecord::kScaleRowCount;
+}
 
 } // namespace
 
-void CV9Host::setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t, const char* text) {
+void CV9Host::setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t,
+                                 const char* text) {
     if (id < 0 || id >= kGlobalParameterCount) return;
     const GlobalParameterRow& row = kGlobalParameterRows[id];
     const int32_t source = row.fromAlternative ? alternativeValue : value;
@@ -39,11 +45,18 @@ void CV9Host::setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t v
     std::unique_lock<std::recursive_mutex> lock(engineLock);
     uint8_t& b = g[row.byte];
     switch (row.store) {
-    case GlobalStore::None: return;
-    case GlobalStore::Toggle: b = uint8_t(b ^ row.bit); return;
+    case GlobalStore::None:
+        return;
+    case GlobalStore::Toggle:
+        b = uint8_t(b ^ row.bit);
+        return;
     case GlobalStore::Signed:
-    case GlobalStore::Unsigned: b = uint8_t(clampTo(source, row.minimum, row.maximum)); return;
-    case GlobalStore::Flag: b = uint8_t(source > 0); return;
+    case GlobalStore::Unsigned:
+        b = uint8_t(clampTo(source, row.minimum, row.maximum));
+        return;
+    case GlobalStore::Flag:
+        b = uint8_t(source > 0);
+        return;
     case GlobalStore::StepValue:
         writeLe16(&b, kGlobalStepValues[clampTo(source, row.minimum, row.maximum)]);
         return;
@@ -96,14 +109,18 @@ int32_t CV9Host::getGlobalParameter(int32_t id, int32_t index, int32_t) const {
     switch (row.store) {
     case GlobalStore::None:
     case GlobalStore::TuneText:
-    case GlobalStore::ScaleOffsetText: return 0;
-    case GlobalStore::Toggle: return (b & row.bit) ? 1 : 0;
-    case GlobalStore::Signed: return readSigned8(b);
+    case GlobalStore::ScaleOffsetText:
+        return 0;
+    case GlobalStore::Toggle:
+        return (b & row.bit) ? 1 : 0;
+    case GlobalStore::Signed:
+        return readSigned8(b);
     case GlobalStore::Unsigned:
     case GlobalStore::Flag:
     case GlobalStore::Channel:
     case GlobalStore::ScaleType:
-    case GlobalStore::OutputLevel: return b;
+    case GlobalStore::OutputLevel:
+        return b;
     case GlobalStore::StepValue: {
         // 8 and any value not in the table read as 0.
         const uint16_t step = readLe16(g + row.byte);
@@ -111,7 +128,8 @@ int32_t CV9Host::getGlobalParameter(int32_t id, int32_t index, int32_t) const {
             if (kGlobalStepValues[i] == step) return i;
         return 0;
     }
-    case GlobalStore::Tune: return readLe16(g + row.byte);
+    case GlobalStore::Tune:
+        return readLe16(g + row.byte);
     case GlobalStore::ScaleOffset: {
         const uint8_t type = g[GlobalRecord::kScaleType];
         if (type >= GlobalRecord::kScaleRowCount) return 0;

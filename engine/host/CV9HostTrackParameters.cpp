@@ -28,10 +28,16 @@ constexpr MuteSoloLayout kMuteSoloLayouts[kPlayingModeCount] = {
 
 constexpr uint16_t kPreviewPartBit = 0x100;
 
-int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
+int32_t clampTo(int32_t v, int32_t lo, int32_t hi) {
+    return std::min(std::max(v, lo), hi);
+}
 
-bool isValidTrackParameter(int32_t id) { return id >= 0 && id < kTrackParameterCount; }
-bool isValidPlayingMode(int32_t m) { return m >= 0 && m < kPlayingModeCount; }
+bool isValidTrackParameter(int32_t id) {
+    return id >= 0 && id < kTrackParameterCount;
+}
+bool isValidPlayingMode(int32_t m) {
+    return m >= 0 && m < kPlayingModeCount;
+}
 
 // The mode's audible tracks: the soloed ones when any is soloed, else the unmuted ones.
 uint8_t audibleTracks(const uint8_t* block, const MuteSoloLayout& l) {
@@ -60,14 +66,17 @@ bool outputToSend(uint8_t output, uint8_t& bus) {
 
 // ---- Dispatcher -------------------------------------------------------------------
 
-void CV9Host::setTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare) {
+void CV9Host::setTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare) {
     if (track < 0 || track >= kTrackCount || !isValidTrackParameter(id)) return;
     const ParameterDescriptor& d = kParameterDescriptors[id];
     if (d.kind != kParameterBitField) value = clampTo(value, d.minimum, d.maximum);
     const int32_t playingMode = getMode();
     const TrackParameterRow& row = kTrackParameterRows[id];
     const ModeAccessors* table = accessors.load(std::memory_order_acquire);
-    auto set = [&](int32_t which, int32_t alt, int32_t v) { (this->*(table->trackParameterSetter))(track, which, alt, v, spare); };
+    auto set = [&](int32_t which, int32_t alt, int32_t v) {
+        (this->*(table->trackParameterSetter))(track, which, alt, v, spare);
+    };
     auto get = [&](int32_t which) { return (this->*(table->trackParameterGetter))(track, which, 0, 0); };
 
     switch (row.route) {
@@ -101,7 +110,9 @@ void CV9Host::setTrackParameter(int32_t track, int32_t id, int32_t alternativeVa
         notifyTrackParameter(track, id);
         return;
     }
-    case TrackRoute::Toggle: set(id, alternativeValue, value); return;
+    case TrackRoute::Toggle:
+        set(id, alternativeValue, value);
+        return;
     case TrackRoute::Direct:
         set(id, alternativeValue, value);
         notifyTrackParameter(track, id);
@@ -142,13 +153,16 @@ void CV9Host::setParameter(int32_t index, float value) {
 
 // ---- Per-mode setters and getters -------------------------------------------------
 
-void CV9Host::SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t) {
+void CV9Host::SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                     int32_t) {
     setModeTrackParameter(kHostModeCombination, track, id, alternativeValue, value);
 }
-void CV9Host::SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t) {
+void CV9Host::SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                     int32_t) {
     setModeTrackParameter(kHostModeMulti, track, id, alternativeValue, value);
 }
-void CV9Host::SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t) {
+void CV9Host::SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                       int32_t) {
     setModeTrackParameter(kHostModeProgram, track, id, alternativeValue, value);
 }
 int32_t CV9Host::GetCombiTrackParameter(int32_t track, int32_t id, int32_t, int32_t) {
@@ -163,34 +177,46 @@ int32_t CV9Host::GetProgramTrackParameter(int32_t track, int32_t id, int32_t, in
 
 uint8_t* CV9Host::modeEditorBlock(int32_t playingMode) {
     switch (playingMode) {
-    case kHostModeCombination: return editor.combination;
-    case kHostModeMulti: return editor.multi;
-    default: return editor.program;
+    case kHostModeCombination:
+        return editor.combination;
+    case kHostModeMulti:
+        return editor.multi;
+    default:
+        return editor.program;
     }
 }
 
 TrackRecord* CV9Host::modeTrackSetup(int32_t playingMode, int track) {
     switch (playingMode) {
-    case kHostModeCombination: return combinationTrackSetup(track);
-    case kHostModeMulti: return multiTrackSetup(track);
-    default: return programModeTrackSetup(track);
+    case kHostModeCombination:
+        return combinationTrackSetup(track);
+    case kHostModeMulti:
+        return multiTrackSetup(track);
+    default:
+        return programModeTrackSetup(track);
     }
 }
 
 int CV9Host::modeCurrentTrack(int32_t playingMode) const {
     switch (playingMode) {
-    case kHostModeCombination: return combinationCurrentTrack();
-    case kHostModeMulti: return multiCurrentTrack();
-    default: return programModeCurrentTrack();
+    case kHostModeCombination:
+        return combinationCurrentTrack();
+    case kHostModeMulti:
+        return multiCurrentTrack();
+    default:
+        return programModeCurrentTrack();
     }
 }
 
 TrackOffsetRecord& CV9Host::trackOffsetRecord(int32_t playingMode, int track) {
     const size_t t = size_t(std::clamp(track, 0, kTrackCount - 1));
     switch (playingMode) {
-    case kHostModeCombination: return combinationTrackOffsets[t];
-    case kHostModeMulti: return multiTrackOffsets[t];
-    default: return programTrackOffset;
+    case kHostModeCombination:
+        return combinationTrackOffsets[t];
+    case kHostModeMulti:
+        return multiTrackOffsets[t];
+    default:
+        return programTrackOffset;
     }
 }
 
@@ -199,7 +225,8 @@ void CV9Host::setModeTrackParameter(int32_t playingMode, int32_t track, int32_t 
     if (!isValidTrackParameter(id) || !isValidPlayingMode(playingMode)) return;
     const bool programMode = playingMode == kHostModeProgram;
     if (programMode) {
-        if (track != 0 || id == kTrackMute || id == kTrackSolo || id == kTrackSend1 || id == kTrackSend2) return;
+        if (track != 0 || id == kTrackMute || id == kTrackSolo || id == kTrackSend1 || id == kTrackSend2)
+            return;
     } else if (track < 0 || track >= kTrackCount) {
         return;
     }
@@ -247,8 +274,8 @@ void CV9Host::setModeTrackParameter(int32_t playingMode, int32_t track, int32_t 
 }
 
 // Member setter of one id, under the engine lock; collects its notifications.
-void CV9Host::storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue, int32_t value,
-                                  TrackNotificationList& notes) {
+void CV9Host::storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue,
+                                  int32_t value, TrackNotificationList& notes) {
     const TrackParameterRow& row = kTrackParameterRows[id];
     const ParameterDescriptor& d = kParameterDescriptors[id];
     const int32_t source = row.fromAlternative ? alternativeValue : value;
@@ -256,17 +283,28 @@ void CV9Host::storeTrackParameter(int32_t playingMode, int track, int32_t id, in
     uint8_t& b = bytes[row.byte];
 
     switch (row.store) {
-    case TrackStore::Byte: b = uint8_t(clampTo(source, d.minimum, d.maximum)); break;
-    case TrackStore::Flag: b = uint8_t(source > 0); break;
+    case TrackStore::Byte:
+        b = uint8_t(clampTo(source, d.minimum, d.maximum));
+        break;
+    case TrackStore::Flag:
+        b = uint8_t(source > 0);
+        break;
     case TrackStore::Channel:
         b = uint8_t((b & ~TrackRecord::kChannelMask) | clampTo(source, 0, TrackRecord::kChannelMask));
         break;
-    case TrackStore::ToggleBit: b = uint8_t((b & 0x0F) ^ row.bit); break;
-    case TrackStore::Offset:
-        trackOffsetRecord(playingMode, track).bytes[row.byte] = uint8_t(clampTo(source, d.minimum, d.maximum));
+    case TrackStore::ToggleBit:
+        b = uint8_t((b & 0x0F) ^ row.bit);
         break;
-    case TrackStore::Mute: setTrackMute(playingMode, track, source, notes); return;
-    case TrackStore::Solo: setTrackSolo(playingMode, track, source, notes); return;
+    case TrackStore::Offset:
+        trackOffsetRecord(playingMode, track).bytes[row.byte] =
+            uint8_t(clampTo(source, d.minimum, d.maximum));
+        break;
+    case TrackStore::Mute:
+        setTrackMute(playingMode, track, source, notes);
+        return;
+    case TrackStore::Solo:
+        setTrackSolo(playingMode, track, source, notes);
+        return;
     case TrackStore::Send:
         b = uint8_t(clampTo(source, d.minimum, d.maximum));
         if (playingMode != kHostModeMulti) return; // combination sends are stored silently
@@ -289,17 +327,22 @@ int32_t CV9Host::getModeTrackParameter(int32_t playingMode, int32_t track, int32
     case TrackStore::Byte:
     case TrackStore::Send:
         return kParameterDescriptors[id].kind == kParameterSignedByte ? readSigned8(b) : int32_t(b);
-    case TrackStore::Flag: return b;
-    case TrackStore::Channel: return b & TrackRecord::kChannelMask;
-    case TrackStore::ToggleBit: return (b & row.bit) ? 1 : 0;
-    case TrackStore::Offset: return readSigned8(trackOffsetRecord(playingMode, track).bytes[row.byte]);
+    case TrackStore::Flag:
+        return b;
+    case TrackStore::Channel:
+        return b & TrackRecord::kChannelMask;
+    case TrackStore::ToggleBit:
+        return (b & row.bit) ? 1 : 0;
+    case TrackStore::Offset:
+        return readSigned8(trackOffsetRecord(playingMode, track).bytes[row.byte]);
     case TrackStore::Mute: {
         // The audible view: a soloed track reads unmuted, the others muted.
         if (block[l.solo + size_t(track)] != 0) return 0;
         if (otherTrackSoloed(block, l, track)) return 1;
         return block[l.mute + size_t(track)];
     }
-    case TrackStore::Solo: return block[l.solo + size_t(track)];
+    case TrackStore::Solo:
+        return block[l.solo + size_t(track)];
     }
     return 0;
 }
@@ -347,7 +390,8 @@ void CV9Host::setTrackSolo(int32_t playingMode, int track, int32_t value, TrackN
 // unless an audition on the preview part owns what is heard.
 void CV9Host::handOverAudibleMask(int32_t playingMode, int track, bool soloEdit) {
     const bool programAudition = AuditionState::on(auditions.programAudition);
-    if (playingMode == kHostModeCombination && AuditionState::on(auditions.combinationAudition) && !programAudition)
+    if (playingMode == kHostModeCombination && AuditionState::on(auditions.combinationAudition) &&
+        !programAudition)
         return;
     if (programAudition) {
         if (track == modeCurrentTrack(playingMode)) return;

@@ -19,8 +19,8 @@ template <size_t N> void applyBytes(uint8_t* image, const ByteValue (&list)[N]) 
 }
 
 constexpr ByteValue kInitProgramBytes[] = {
-    {65, 129}, {66, 229}, {67, 15},  {87, 49},  {92, 99},  {93, 128},  {102, 49},
-    {108, 99}, {115, 99}, {116, 49}, {117, 99}, {119, 99}, {133, 99},  {134, 128},
+    {65, 129}, {66, 229}, {67, 15},  {87, 49},  {92, 99},  {93, 128}, {102, 49},
+    {108, 99}, {115, 99}, {116, 49}, {117, 99}, {119, 99}, {133, 99}, {134, 128},
     {143, 49}, {149, 99}, {156, 99}, {157, 49}, {158, 99}, {160, 99},
 };
 
@@ -37,7 +37,9 @@ constexpr char kInitProgramName[] = "Init Prog   ";
 constexpr char kInitCombinationName[] = "Init Combi  ";
 
 // Copies a 12-character name and its terminating zero into a 13-byte field.
-void setName(uint8_t* field, const char (&name)[13]) { std::memcpy(field, name, 13); }
+void setName(uint8_t* field, const char (&name)[13]) {
+    std::memcpy(field, name, 13);
+}
 
 // The drum kit with its key numbers still 0: the form programs carry.
 DrumKitRecord drumKitWithoutNotes() {

@@ -9,7 +9,7 @@
 namespace zem {
 
 enum GlobalParameterId : int32_t {
-    kGlobalPitchBend = 0,          // toggle: the global channel's bend drives every part
+    kGlobalPitchBend = 0, // toggle: the global channel's bend drives every part
     kGlobalBendRange = 1,
     kGlobalControlChangeReceive = 2,
     kGlobalProgramChangeReceive = 3,
@@ -37,25 +37,25 @@ enum GlobalParameterId : int32_t {
 constexpr int kGlobalParameterCount = 23;
 
 enum class GlobalStore : uint8_t {
-    None,        // stores nothing, reads 0
-    Toggle,      // inverts one bit of the byte
-    Signed,      // signed byte, clamped
-    Unsigned,    // unsigned byte, clamped
-    Flag,        // byte = (value > 0)
-    Channel,     // unsigned byte, then the program-mode tracks follow
-    StepValue,   // u16 from the step table by index
-    Tune,        // u16 clamped
-    TuneText,    // u16 clamped, parsed from the text; reads 0
-    ScaleType,   // byte; a user type's row is clamped
-    ScaleOffset, // row[type][note], user types only
+    None,            // stores nothing, reads 0
+    Toggle,          // inverts one bit of the byte
+    Signed,          // signed byte, clamped
+    Unsigned,        // unsigned byte, clamped
+    Flag,            // byte = (value > 0)
+    Channel,         // unsigned byte, then the program-mode tracks follow
+    StepValue,       // u16 from the step table by index
+    Tune,            // u16 clamped
+    TuneText,        // u16 clamped, parsed from the text; reads 0
+    ScaleType,       // byte; a user type's row is clamped
+    ScaleOffset,     // row[type][note], user types only
     ScaleOffsetText, // as ScaleOffset, parsed from the text; reads 0
-    OutputLevel, // unsigned byte, then the render cycle's output factor
+    OutputLevel,     // unsigned byte, then the render cycle's output factor
 };
 
 struct GlobalParameterRow {
     GlobalStore store;
     uint16_t byte;
-    uint8_t bit; // Toggle: the bit inverted
+    uint8_t bit;          // Toggle: the bit inverted
     bool fromAlternative; // the value comes from the alternative-value argument
     int32_t minimum;
     int32_t maximum;

@@ -1,5 +1,5 @@
-#include "engine/host/CV9Host.h"
 #include "engine/host/DefaultRecords.h"
+#include "engine/host/CV9Host.h"
 #include "support/FakeOwner.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +37,10 @@ const ByteMap kMasterEffect = {{6, 129}, {7, 229}, {8, 31}, {25, 1}, {26, 2}, {2
 
 void expectInitProgram(const ProgramRecord& p, const char* what) {
     ByteMap listed = nameBytes("Init Prog   ");
-    for (auto [offset, value] : ByteMap{{65, 129}, {66, 229}, {67, 15},  {87, 49},  {92, 99},  {93, 128},  {102, 49},
-                                        {108, 99}, {115, 99}, {116, 49}, {117, 99}, {119, 99}, {133, 99},  {134, 128},
-                                        {143, 49}, {149, 99}, {156, 99}, {157, 49}, {158, 99}, {160, 99}})
+    for (auto [offset, value] :
+         ByteMap{{65, 129}, {66, 229}, {67, 15},  {87, 49},  {92, 99},  {93, 128}, {102, 49},
+                 {108, 99}, {115, 99}, {116, 49}, {117, 99}, {119, 99}, {133, 99}, {134, 128},
+                 {143, 49}, {149, 99}, {156, 99}, {157, 49}, {158, 99}, {160, 99}})
         listed[offset] = value;
     // The program's drum kit: its name, then keys with receive 2 and pan 50, notes all 0.
     const char* kit = "Init Drumkit";
@@ -62,7 +63,9 @@ TEST(DefaultRecords, TrackRecords) {
     EXPECT_EQ(std::memcmp(initProgramModeTemplate().track.bytes, kMultiTrack, 19), 0);
 }
 
-TEST(DefaultRecords, InitProgramAndItsNotelessDrumKit) { expectInitProgram(initProgramTemplate(), "program"); }
+TEST(DefaultRecords, InitProgramAndItsNotelessDrumKit) {
+    expectInitProgram(initProgramTemplate(), "program");
+}
 
 TEST(DefaultRecords, DrumKitTemplateCarriesNoteNumbers) {
     const DrumKitRecord& kit = initDrumKitTemplate();
@@ -95,7 +98,8 @@ TEST(DefaultRecords, CombinationMultiAndProgramModeTemplates) {
 }
 
 TEST(DefaultRecords, GlobalRecord) {
-    ByteMap listed = {{1, 7}, {3, 128}, {4, 0}, {5, 0xE0}, {6, 0xAB}, {10, 2}, {11, 7}, {12, 1}, {13, 1}, {14, 1}};
+    ByteMap listed = {{1, 7},  {3, 128}, {4, 0},  {5, 0xE0}, {6, 0xAB},
+                      {10, 2}, {11, 7},  {12, 1}, {13, 1},   {14, 1}};
     const int major[12] = {0, -30, 4, 15, -14, -2, -32, 2, -28, -16, 17, -12};
     const int minor[12] = {0, 33, 4, 16, -14, -2, 31, 2, 14, -16, 18, -12};
     for (int n = 0; n < 12; ++n) {
@@ -135,7 +139,8 @@ TEST_F(InitialHost, EditorStateBlocks) {
     const EditorState& e = host->editorState();
     for (size_t i = 0; i < sizeof e.combination; ++i)
         EXPECT_EQ(e.combination[i], i == 3 ? 4 : i == 45 ? 0xFF : 0) << "combination " << i;
-    for (size_t i = 0; i < sizeof e.multi; ++i) EXPECT_EQ(e.multi[i], i == 1 ? 4 : i == 43 ? 0xFF : 0) << "multi " << i;
+    for (size_t i = 0; i < sizeof e.multi; ++i)
+        EXPECT_EQ(e.multi[i], i == 1 ? 4 : i == 43 ? 0xFF : 0) << "multi " << i;
     for (size_t i = 0; i < sizeof e.program; ++i)
         EXPECT_EQ(e.program[i], i == 0 ? 4 : i == 6 ? 0xFF : 0) << "program " << i;
 }
@@ -146,7 +151,8 @@ TEST_F(InitialHost, PlayingAreaHoldsNeutralPartsAndThePreviewPart) {
     EXPECT_EQ(std::memcmp(head.masterEffect.bytes, initCombinationTemplate().masterEffect.bytes, 29), 0);
     for (int p = 0; p < 8; ++p) {
         EXPECT_EQ(std::memcmp(host->getPlayingTrack(p).bytes, kDefaultTrack, 19), 0) << p;
-        EXPECT_EQ(std::memcmp(host->getPlayingProgram(p).bytes(), initProgramTemplate().bytes(), 1869), 0) << p;
+        EXPECT_EQ(std::memcmp(host->getPlayingProgram(p).bytes(), initProgramTemplate().bytes(), 1869), 0)
+            << p;
     }
     uint8_t preview[19];
     std::memcpy(preview, kDefaultTrack, 19);

@@ -1,7 +1,7 @@
+#include "engine/host/GlobalParameters.h"
 #include "engine/host/ByteOrder.h"
 #include "engine/host/CV9Host.h"
 #include "engine/host/DefaultRecords.h"
-#include "engine/host/GlobalParameters.h"
 #include "support/FakeOwner.h"
 #include "support/RecordingListener.h"
 
@@ -84,8 +84,8 @@ TEST_F(GlobalHost, MasterTuneFromText) {
     const struct {
         const char* text;
         int32_t expected;
-    } cases[] = {{"44123", 44123}, {"abc", 42000}, {" 45000Hz", 45000}, {"99999999999999999999", 46000},
-                 {"-44000", 42000}, {"", 42000}, {nullptr, 42000}};
+    } cases[] = {{"44123", 44123},  {"abc", 42000}, {" 45000Hz", 45000}, {"99999999999999999999", 46000},
+                 {"-44000", 42000}, {"", 42000},    {nullptr, 42000}};
     for (const auto& c : cases) {
         set(kGlobalMasterTuneText, 0, 0, c.text);
         EXPECT_EQ(get(kGlobalMasterTune), c.expected) << (c.text ? c.text : "(none)");
@@ -97,7 +97,9 @@ TEST_F(GlobalHost, TogglesInvertTheirBitWhateverTheValue) {
     const struct {
         int32_t id;
         uint8_t bit;
-    } toggles[] = {{kGlobalPitchBend, 8}, {kGlobalControlChangeReceive, 4}, {kGlobalProgramChangeReceive, 2},
+    } toggles[] = {{kGlobalPitchBend, 8},
+                   {kGlobalControlChangeReceive, 4},
+                   {kGlobalProgramChangeReceive, 2},
                    {kGlobalAftertouchReceive, 1}};
     for (const auto& t : toggles) {
         const uint8_t before = g()[GlobalRecord::kReceive];
@@ -163,7 +165,8 @@ TEST_F(GlobalHost, GlobalChannelMovesProgramModeParts) {
 
     host->setMode(kHostModeProgram, 0);
     for (int p = 0; p < kPlayingTrackCount; ++p)
-        EXPECT_EQ(host->getPlayingTrack(p).bytes[TrackRecord::kChannel] & 0x0F, 9) << "mode change, part " << p;
+        EXPECT_EQ(host->getPlayingTrack(p).bytes[TrackRecord::kChannel] & 0x0F, 9)
+            << "mode change, part " << p;
 
     set(kGlobalMidiChannel, 5, 0);
     for (int p = 0; p < kPlayingTrackCount; ++p) {

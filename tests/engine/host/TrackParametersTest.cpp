@@ -95,7 +95,8 @@ TEST_F(TrackHost, OffsetsAreStoredInTheModesOffsetRecord) {
         listener.clear();
         host->setTrackParameter(2, id, 0, id % 2 ? 70 : -70, 0);
         const int32_t expected = id % 2 ? 50 : -50;
-        EXPECT_EQ(readSigned8(host->trackOffsetRecord(kHostModeMulti, 2).bytes[id - kTrackOscBalanceOffset]), expected);
+        EXPECT_EQ(readSigned8(host->trackOffsetRecord(kHostModeMulti, 2).bytes[id - kTrackOscBalanceOffset]),
+                  expected);
         EXPECT_EQ(host->getTrackParameter(2, id, 0, 0), expected) << id;
         EXPECT_EQ(trackEvents(), Events{changed(2, id)});
     }
@@ -104,7 +105,8 @@ TEST_F(TrackHost, OffsetsAreStoredInTheModesOffsetRecord) {
 }
 
 TEST_F(TrackHost, SettersNotifyAlsoWhenNothingChanges) {
-    for (int32_t id : {int32_t(kTrackLevel), int32_t(kTrackPan), int32_t(kTrackInsertSwitch), int32_t(kTrackTranspose)}) {
+    for (int32_t id :
+         {int32_t(kTrackLevel), int32_t(kTrackPan), int32_t(kTrackInsertSwitch), int32_t(kTrackTranspose)}) {
         const int32_t current = host->getTrackParameter(1, id, 0, 0);
         listener.clear();
         host->setTrackParameter(1, id, current, current, 0);
@@ -141,7 +143,7 @@ struct ZoneCase {
 
 TEST_F(TrackHost, ZonesStayOrderedAndReportTheFollowingEndFirst) {
     const ZoneCase cases[] = {
-        {kTrackKeyZoneTop, 40, 30, 30, 30, true},          // top below bottom pulls the bottom down
+        {kTrackKeyZoneTop, 40, 30, 30, 30, true}, // top below bottom pulls the bottom down
         {kTrackKeyZoneTop, 40, 50, 50, 40, false},
         {kTrackKeyZoneBottom, 90, 100, 100, 100, true},    // bottom above top raises the top
         {kTrackKeyZoneBottom, 90, 200, 127, 127, true},    // key zone clamps to 127
@@ -336,7 +338,11 @@ TEST_F(TrackHost, MuteAndSoloStateMachine) {
         {"solo 2", 2, kTrackSolo, 1, 0x04, soloTwo},
         // With track 2 soloed, muting track 5 acts on its solo; its mute byte stays.
         {"mute 5 value 0 solos it", 5, kTrackMute, 0, 0x24, soloFive},
-        {"mute 5 value 1 unsolos it", 5, kTrackMute, 1, 0x04,
+        {"mute 5 value 1 unsolos it",
+         5,
+         kTrackMute,
+         1,
+         0x04,
          {changed(5, 4), changed(5, 4), changed(5, 5), changed(5, 4)}},
         {"unsolo 2", 2, kTrackSolo, 0, 0xFD, unsoloTwo},
         {"unmute 1", 1, kTrackMute, 0, 0xFF, {changed(1, 4)}},
@@ -409,12 +415,9 @@ struct SendCase {
 
 TEST_F(TrackHost, CombinationSendsAreDerivedFromTheOutputs) {
     const SendCase cases[] = {
-        {true, 2, 0, {0, 0, 99, 0, 1, 7}},
-        {true, 1, 2, {0, 0, 99, 99, 0, 1}},
-        {true, 3, 1, {3, 0, 0, 99, 7, 0}},
-        {false, 2, 5, {0, 5, 0, 99, 0, 1}},
-        {false, 1, 2, {0, 2, 99, 0, 0, 1}},
-        {false, 4, 1, {4, 1, 0, 0, 7, 7}},
+        {true, 2, 0, {0, 0, 99, 0, 1, 7}},  {true, 1, 2, {0, 0, 99, 99, 0, 1}},
+        {true, 3, 1, {3, 0, 0, 99, 7, 0}},  {false, 2, 5, {0, 5, 0, 99, 0, 1}},
+        {false, 1, 2, {0, 2, 99, 0, 0, 1}}, {false, 4, 1, {4, 1, 0, 0, 7, 7}},
     };
     const size_t bytes[6] = {5, 6, 15, 16, 17, 18};
     for (const auto& c : cases) {
@@ -427,7 +430,8 @@ TEST_F(TrackHost, CombinationSendsAreDerivedFromTheOutputs) {
         host->setTrackParameter(1, kTrackOutputA, c.outputA, 0, 0);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(int(host->getPlayingTrack(1).bytes[bytes[i]]), int(c.expected[i]))
-                << "drums " << c.drums << " A " << int(c.outputA) << " B " << int(c.outputB) << " byte " << bytes[i];
+                << "drums " << c.drums << " A " << int(c.outputA) << " B " << int(c.outputB) << " byte "
+                << bytes[i];
         EXPECT_EQ(edit[TrackRecord::kOutputA], c.outputA); // the edit copy keeps the user's outputs
     }
 }
