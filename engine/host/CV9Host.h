@@ -124,9 +124,12 @@ public:
     int32_t getTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
     // Per-mode setters and getters, installed through the per-mode table; also called
     // from the render thread when MIDI controllers drive track parameters.
-    void SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare);
-    void SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare);
-    void SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare);
+    void SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                  int32_t spare);
     int32_t GetCombiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
     int32_t GetMultiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
     int32_t GetProgramTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
@@ -139,7 +142,8 @@ public:
     // ---- Global parameters ------------------------------------------------------
     // Sets global parameter id (GlobalParameterId) 0-22; ids 11 and 22 take the note as
     // the alternative value, ids 21 and 22 read the text. No notification is sent.
-    void setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t spare, const char* text);
+    void setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t spare,
+                            const char* text);
     int32_t getGlobalParameter(int32_t id, int32_t index, int32_t spare) const;
 
     // ---- Audition state and track offsets (data access) ---------------------------
@@ -183,8 +187,8 @@ private:
     void setModeTrackParameter(int32_t playingMode, int32_t track, int32_t id, int32_t alternativeValue,
                                int32_t value);
     int32_t getModeTrackParameter(int32_t playingMode, int32_t track, int32_t id);
-    void storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue, int32_t value,
-                             TrackNotificationList& notes);
+    void storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue,
+                             int32_t value, TrackNotificationList& notes);
     void setTrackMute(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
     void setTrackSolo(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
     void handOverAudibleMask(int32_t playingMode, int track, bool soloEdit);
