@@ -29,7 +29,7 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
     pluginProgramIndex = 0;
 
     global = std::make_unique<GlobalRecord>(defaultGlobalRecord());
-    initialPartRecord = std::make_unique<PartRecord>();
+    initialPartRecord = std::make_unique<PartRecord>(zem::initialPartRecord());
 
     masterUnit = std::make_unique<CV9fx>();
     for (auto& unit : insertUnits) unit = std::make_unique<CV9fx>();
@@ -47,15 +47,6 @@ CV9Host::~CV9Host() {
 }
 
 int CV9Host::hostCount() { return engineHostCount.load(std::memory_order_relaxed); }
-
-void CV9Host::initializeHostData() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    editor.combinationProgramNumber = 4;
-    editor.multiProgramNumber = 4;
-    editor.programModeProgramNumber = 4;
-    accessors.store(&kModeAccessors[kHostModeCombination], std::memory_order_release);
-    changeProgramNumber(4, 0);
-}
 
 void CV9Host::processMidiOnCurrentTrack(int32_t, int32_t, int32_t, int32_t) {}
 

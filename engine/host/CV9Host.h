@@ -27,12 +27,14 @@
 #pragma once
 
 #include "engine/fx/CV9fx.h"
+#include "engine/host/AuditionState.h"
 #include "engine/host/CGVTHost.h"
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostConstants.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/host/TrackParameters.h"
 
 #include <array>
 #include <atomic>
@@ -56,6 +58,10 @@ struct ModeAccessors {
     void (CV9Host::*refreshPlayingProgram)(int track);          // edit program -> playing copy
     int (CV9Host::*currentTrack)() const;
     int32_t (CV9Host::*programNumber)() const;
+    // Track parameters of the mode (0-27); the program mode's act on track 0 only.
+    void (CV9Host::*trackParameterSetter)(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                          int32_t spare);
+    int32_t (CV9Host::*trackParameterGetter)(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
 };
 
 class CV9Host : public CGVTHost {
@@ -127,6 +133,44 @@ public:
     float getMasterReturnGain() const { return masterReturnGain; }
     float getCurrentOutputGain() const { return currentOutputGain; }
     void setOutputVolume(float volume) { outputVolume.store(volume, std::memory_order_relaxed); }
+    // ---- Track parameters -------------------------------------------------------
+    // Sets track parameter id (TrackParameterId) of track 0-7 in the current mode.
+    // Ids 2, 3 and 11 read the alternative value, the others the value; the spare
+    // argument is never read. Levels, pan, mute, solo, the insert switch, the offsets
+    // and the sends travel through the track's automation parameter.
+    void setTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare);
+    // The stored value (signed rows sign-extended); 0 for ids above 27, tracks above 7,
+    // and for the sends outside multi mode.
+    int32_t getTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    // Per-mode setters and getters, installed through the per-mode table; also called
+    // from the render thread when MIDI controllers drive track parameters.
+    void SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                  int32_t spare);
+    int32_t GetCombiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    int32_t GetMultiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    int32_t GetProgramTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    // Rewrites the playing copy's outputs, send levels and send buses of combination
+    // track 0-7 from its edit copy: outputs 1 and 2 become sends of 99 to bus 0 and 1.
+    void deriveCombinationTrackSends(int track);
+    // Automation setter: index 1 + 15 x track + entry, value 0..1 (AutomationParameters.h).
+    void setParameter(int32_t index, float value) override;
+
+    // ---- Global parameters ------------------------------------------------------
+    // Sets global parameter id (GlobalParameterId) 0-22; ids 11 and 22 take the note as
+    // the alternative value, ids 21 and 22 read the text. No notification is sent.
+    void setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t spare,
+                            const char* text);
+    int32_t getGlobalParameter(int32_t id, int32_t index, int32_t spare) const;
+
+    // ---- Audition state and track offsets (data access) ---------------------------
+    AuditionState& auditionState() { return auditions; }
+    // Offsets of track parameters 18-25 of a track (0-7) in a playing mode (0-2);
+    // program mode has one record whatever the track.
+    TrackOffsetRecord& trackOffsetRecord(int32_t playingMode, int track);
 
 protected:
     // Notifies every listener with a host-model operation, last registered first.
@@ -159,6 +203,50 @@ private:
     int32_t currentSoundIndex(int32_t playingMode) const;
     void initializeHostData();
 
+    // ---- Track parameters (private) -------------------------------------------
+    void setModeTrackParameter(int32_t playingMode, int32_t track, int32_t id, int32_t alternativeValue,
+                               int32_t value);
+    int32_t getModeTrackParameter(int32_t playingMode, int32_t track, int32_t id);
+    void storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue,
+                             int32_t value, TrackNotificationList& notes);
+    void setTrackMute(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
+    void setTrackSolo(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
+    void handOverAudibleMask(int32_t playingMode, int track, bool soloEdit);
+    uint8_t* modeEditorBlock(int32_t playingMode);
+    TrackRecord* modeTrackSetup(int32_t playingMode, int track);
+    int modeCurrentTrack(int32_t playingMode) const;
+    void notifyTrackParameter(int32_t track, int32_t id) const;
+    // Sends a track change out as automation parameter index (value 0..1): to the
+    // owner when the global automation switch is on (the plug-in object passes it
+    // back into setParameter), else straight into setParameter.
+    void sendTrackAutomation(int32_t index, float value);
+    // Sets the program parameters that track offset 18-24 acts on again from their
+    // user values, so that the program bytes carry the new offset.
+    void reapplyTrackOffset(int track, int32_t id);
+    // Sets insert-effect routing parameters 2-5 of the track again from their user
+    // values, so that they carry the new dry/wet offset (25).
+    void reapplyInsertEffectBalance(int track);
+
+    // ---- Global parameters (private) ------------------------------------------
+    void moveProgramModeToGlobalChannel(uint8_t channel);
+
+    // ---- Initial data (private) -----------------------------------------------
+    void resetHostState();
+    void initializePlayingArea();
+    void initializeEditorState();
+    void initializeEditData();
+    // Resets the MIDI intake's per-channel state: bank-select latches -1 with no
+    // request pending, RPN state and note bookkeeping cleared.
+    void resetMidiIntakeState();
+    // Preset card banks, best-collection programs, user and library banks and the
+    // first preset selections; see CV9HostInitialData.cpp.
+    bool loadPresetsAndBestPrograms();
+    void initializeUserAndLibraryBanks();
+    void selectInitialCombination();
+    void loadFirstPresetProgram();
+    // Hands the playing area and the global record to the tone generator.
+    void bindToneGeneratorData();
+
     static const ModeAccessors kModeAccessors[kPlayingModeCount];
 
     // Playing area: what the tone generator and the mix read.
@@ -188,6 +276,12 @@ private:
     std::atomic<uint16_t> audibleMask{0x1FF}; // bit p = part p audible
 
     CGVTHostOwner* renderOwner = nullptr; // second owner copy used by the render cycle; not owned
+
+    // ---- Track parameter and initial-data state ----------------------------------
+    AuditionState auditions;
+    std::array<TrackOffsetRecord, kTrackCount> combinationTrackOffsets{};
+    std::array<TrackOffsetRecord, kTrackCount> multiTrackOffsets{};
+    TrackOffsetRecord programTrackOffset{};
 
     static std::atomic<int> engineHostCount;
 

@@ -3,6 +3,7 @@
 // sends and returns onto the outputs with gain ramps. Render thread.
 #include "engine/host/CV9Host.h"
 
+#include "engine/host/GlobalParameters.h"
 #include "engine/tonegen/DenormalFlushScope.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ constexpr float kRampDownFactor = 0.7996382f; // brings full scale below 0.00001
 constexpr float kRampStartFloor = 0.001f;
 constexpr float kSilenceFloor = 0.00001f;
 constexpr float kLevelScale = 1.0f / 99.0f;   // send and return levels 0-99
-constexpr float kOutputLevelFactors[5] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr int kMaxOutputPairs = 8;
 
 // Fills gains with the per-sample ramp from start; answers the last gain.

@@ -21,6 +21,13 @@ struct RenderFixture : ::testing::Test {
     RenderFixture() {
         host->setSampleRate(kEngineRate);
         host->setBlockSize(kEngineBlockSize);
+        for (int p = 0; p < kPlayingTrackCount; ++p) setPartOn(p, true);
+    }
+    // The initial tracks are switched off; the tests play every part.
+    void setPartOn(int part, bool on) {
+        auto& track = const_cast<TrackRecord&>(host->getPlayingTrack(part));
+        uint8_t& channel = track.bytes[TrackRecord::kChannel];
+        channel = on ? uint8_t(channel & ~TrackRecord::kTrackOffBit) : uint8_t(channel | TrackRecord::kTrackOffBit);
     }
     void renderBlocks(int count) {
         for (int i = 0; i < count; ++i) host->processReplacing(nullptr, outputs, kEngineBlockSize);
@@ -38,8 +45,7 @@ TEST_F(RenderFixture, AudiblePartsReachFullGainWithinOneBlock) {
 }
 
 TEST_F(RenderFixture, SwitchedOffTrackKeepsItsGain) {
-    auto& track = const_cast<TrackRecord&>(host->getPlayingTrack(3));
-    track.bytes[TrackRecord::kChannel] |= TrackRecord::kTrackOffBit;
+    setPartOn(3, false);
     renderBlocks(2);
     EXPECT_EQ(host->getPartGain(3), 0.0f) << "a part switched off is neither mixed nor advanced";
     EXPECT_EQ(host->getPartGain(2), 1.0f);
