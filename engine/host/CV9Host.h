@@ -115,6 +115,33 @@ public:
     // Number of engine hosts in the process.
     static int hostCount();
 
+    // ---- Effect routing parameters ----------------------------------------------
+    // Master ids 0-14 (MasterEffectRoutingParameterId) of the current combination or
+    // multi; nothing in program mode and on the global page. For ids 6 and 7 a set flag
+    // means the value is the pan switch, a clear flag the pan.
+    void setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value);
+    int32_t getMasterEffectRoutingParameter(int32_t id, int32_t flag);
+    // Insert ids 0-10 (InsertEffectRoutingParameterId) of a track's program in the
+    // current mode. For ids 2-5 the getter answers the user value unless raw is set.
+    void setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value, int32_t spare);
+    int32_t getInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t raw);
+    // Type parameter 0-7 of slot 0 / 1.
+    void setMasterEffectKnobValue(int32_t slot, int32_t parameter, int32_t spare, int32_t value);
+    int32_t getMasterEffectKnobValue(int32_t slot, int32_t parameter);
+    void setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t spare, int32_t value);
+    int32_t getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter);
+    // Send a whole playing block to its unit.
+    void pushMasterEffectSettings();
+    void pushInsertEffectSettings(int32_t part);
+    // User values of a track's offset-controlled parameters in a playing mode (0-2).
+    TrackOffsetBase& trackOffsetBase(int32_t playingMode, int track);
+
+    // ---- Track offsets ----------------------------------------------------------
+    // Makes the user values of (current mode, track) equal to its edit program's bytes.
+    void refreshTrackOffsetBase(int track);
+    // Zeroes the track's offsets in the current mode and refreshes its user values.
+    void clearTrackOffsets(int track);
+
     // ---- Render and mix cycle ----------------------------------------------------
     // Render thread: process, processReplacing. Main thread: the rest.
     void resume() override;
@@ -284,6 +311,28 @@ private:
     TrackOffsetRecord programTrackOffset{};
 
     static std::atomic<int> engineHostCount;
+
+    // Refreshes the user values of every track of every playing mode from its program.
+    void refreshAllTrackOffsetBases();
+
+    // ---- Effect routing (private) -------------------------------------------------
+    uint8_t* masterEffectBlock();                  // null outside combination and multi mode
+    uint8_t* insertEffectBlock(int track);         // the track's edit program block
+    int playingPartOfTrack(int track) const;       // program mode plays track 0 on part 0
+    void copyMasterBlockToPlaying();
+    void copyInsertBlockToPlaying(int track);
+    void sendToUnit(CV9fx& unit, int slot, int index, int value);
+    void pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouting);
+    void loadEffectTypeDefaults(uint8_t* block, int slot, int type);
+    void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
+    int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
+    void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    int masterEffectSelect() const;
+    int insertEffectSelect(int track) const;
+
+    std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
+    std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};
+    TrackOffsetBase programOffsetBase{};
 
     // ---- Render and mix cycle ----------------------------------------------------
     struct RenderSnapshot; // what one block reads of the playing data, copied under the engine lock

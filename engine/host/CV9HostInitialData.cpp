@@ -102,10 +102,14 @@ void CV9Host::initializeEditData() {
     programTrack[TrackRecord::kOutputB] = 2;
     programTrack[TrackRecord::kChannel] &= uint8_t(~TrackRecord::kTrackOffBit);
 
-    // The offset bases of the program parameters take their initial values with them.
+    // Offsets start at zero, so the user values are the programs' own bytes.
     combinationTrackOffsets.fill(TrackOffsetRecord{});
     multiTrackOffsets.fill(TrackOffsetRecord{});
     programTrackOffset = TrackOffsetRecord{};
+    combinationOffsetBases.fill(TrackOffsetBase{});
+    multiOffsetBases.fill(TrackOffsetBase{});
+    programOffsetBase = TrackOffsetBase{};
+    refreshAllTrackOffsetBases();
 }
 
 // ---- Calls into the MIDI intake and the tone generator ------------------------------

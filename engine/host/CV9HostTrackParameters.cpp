@@ -448,9 +448,12 @@ void CV9Host::reapplyTrackOffset(int, int32_t) {
     // parameters; until then the stored offset takes effect on the next re-apply.
 }
 
-void CV9Host::reapplyInsertEffectBalance(int) {
-    // CV9Host::setInsertEffectRoutingParameter arrives with the effect routing
-    // parameters; it re-sets routing parameters 2-5 from the offset bases.
+void CV9Host::reapplyInsertEffectBalance(int track) {
+    // The wet levels 2-5 are set again from their user values with the new offset.
+    for (int32_t id = 2; id <= 5; ++id) {
+        const int user = trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + id - 2];
+        setInsertEffectRoutingParameter(track, id, 0, user, 0);
+    }
 }
 
 } // namespace zem
