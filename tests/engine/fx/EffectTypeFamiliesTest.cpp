@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ const TypeCase kTypes[] = {
     {23, dspMaker<CV9fx023Dsp>(), {{99, 4, 0, 0, 0, 0, 0, 0}, 100}},
     {34, dspMaker<CV9fx034Dsp>(), {{1, 49, 130, 100, 0, 0, 35, 0}, 100}},
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type; }
 
 constexpr int kFrames = 31250;  // one second
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ const ReverbType kReverbs[] = {
     {5, &CV9fx005Dsp::data, &CV9fx005Dsp::reverbTimeAnchors, dspMaker<CV9fx005Dsp>(), {{13, 0, 30, 30, 76, 0, 4, 2}, 40}},
     {6, &CV9fx006Dsp::data, &CV9fx006Dsp::reverbTimeAnchors, dspMaker<CV9fx006Dsp>(), {{18, 0, 20, 20, 60, 0, 0, 3}, 40}},
 };
+
+void PrintTo(const ReverbType& c, std::ostream* os) { *os << "type " << c.type; }
 
 std::string typeName(const testing::TestParamInfo<ReverbType>& info) { return "Type" + std::to_string(info.param.type); }
 
