@@ -1,6 +1,17 @@
 #include "engine/fx/EffectTypeTable.h"
 
 #include "engine/fx/CV9fx000Dsp.h"
+#include "engine/fx/CV9fx001Dsp.h"
+#include "engine/fx/CV9fx002Dsp.h"
+#include "engine/fx/CV9fx003Dsp.h"
+#include "engine/fx/CV9fx004Dsp.h"
+#include "engine/fx/CV9fx005Dsp.h"
+#include "engine/fx/CV9fx006Dsp.h"
+#include "engine/fx/CV9fx007Dsp.h"
+#include "engine/fx/CV9fx008Dsp.h"
+#include "engine/fx/CV9fx009Dsp.h"
+#include "engine/fx/CV9fx023Dsp.h"
+#include "engine/fx/CV9fx034Dsp.h"
 
 namespace {
 
@@ -11,15 +22,15 @@ constexpr EffectDspFactory kPassThrough = &makeEffectDsp<CV9fx000Dsp>;
 
 constexpr EffectTypeTable kTable = {{
     {EffectType::NoEffect, "No Effect", &makeEffectDsp<CV9fx000Dsp>},
-    {EffectType::Hall, "Hall", kPassThrough},
-    {EffectType::EnsembleHall, "Ensemble Hall", kPassThrough},
-    {EffectType::ConcertHall, "Concert Hall", kPassThrough},
-    {EffectType::Room, "Room", kPassThrough},
-    {EffectType::LargeRoom, "Large Room", kPassThrough},
-    {EffectType::LiveStage, "Live Stage", kPassThrough},
-    {EffectType::EarlyReflection1, "Early Reflection 1", kPassThrough},
-    {EffectType::EarlyReflection2, "Early Reflection 2", kPassThrough},
-    {EffectType::EarlyReflection3, "Early Reflection 3", kPassThrough},
+    {EffectType::Hall, "Hall", &makeEffectDsp<CV9fx001Dsp>},
+    {EffectType::EnsembleHall, "Ensemble Hall", &makeEffectDsp<CV9fx002Dsp>},
+    {EffectType::ConcertHall, "Concert Hall", &makeEffectDsp<CV9fx003Dsp>},
+    {EffectType::Room, "Room", &makeEffectDsp<CV9fx004Dsp>},
+    {EffectType::LargeRoom, "Large Room", &makeEffectDsp<CV9fx005Dsp>},
+    {EffectType::LiveStage, "Live Stage", &makeEffectDsp<CV9fx006Dsp>},
+    {EffectType::EarlyReflection1, "Early Reflection 1", &makeEffectDsp<CV9fx007Dsp>},
+    {EffectType::EarlyReflection2, "Early Reflection 2", &makeEffectDsp<CV9fx008Dsp>},
+    {EffectType::EarlyReflection3, "Early Reflection 3", &makeEffectDsp<CV9fx009Dsp>},
     {EffectType::StereoDelay, "Stereo Delay", kPassThrough},
     {EffectType::CrossDelay, "Cross Delay", kPassThrough},
     {EffectType::StereoChorus1, "Stereo Chorus 1", kPassThrough},
@@ -33,7 +44,7 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::Equalizer, "Equalizer", kPassThrough},
     {EffectType::OverDrive, "Over Drive", kPassThrough},
     {EffectType::Distortion, "Distortion", kPassThrough},
-    {EffectType::Exciter, "Exciter", kPassThrough},
+    {EffectType::Exciter, "Exciter", &makeEffectDsp<CV9fx023Dsp>},
     {EffectType::SymphonicEnsemble, "Symphonic Ensemble", kPassThrough},
     {EffectType::RotarySpeaker, "Rotary Speaker", kPassThrough},
     {EffectType::DelayHall, "Delay / Hall", kPassThrough},
@@ -44,7 +55,7 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::DelayFlanger, "Delay / Flanger", kPassThrough},
     {EffectType::DelayPhaser, "Delay / Phaser", kPassThrough},
     {EffectType::DelayTremolo, "Delay / Tremolo", kPassThrough},
-    {EffectType::Compressor, "Compressor", kPassThrough},
+    {EffectType::Compressor, "Compressor", &makeEffectDsp<CV9fx034Dsp>},
 }};
 
 constexpr bool rowsInTypeOrder() {

@@ -46,6 +46,14 @@ bool slotOn(const uint8_t* block, int slot) { return (block[kSwitchByte] & (slot
 
 int typeOf(const uint8_t* block, int slot) { return std::min<int>(block[kTypeByte + slot], kEffectTypeCount - 1); }
 
+// The early-reflection classes count their time knob from 10 above the stored byte,
+// so the value shown and stored is raised by 10 on its way to the unit.
+constexpr int kEarlyReflectionTimeOffset = 10;
+int unitKnobValue(int type, int knob, int stored) {
+    const bool reflectionTime = type >= 7 && type <= 9 && knob == 0;
+    return reflectionTime ? stored + kEarlyReflectionTimeOffset : stored;
+}
+
 // A routing id's value as the getters answer it: pans as the switch (flag set) or the
 // 7-bit pan, the three switch-byte fields, else the id's byte.
 int32_t readRoutingValue(const uint8_t* block, int32_t id, int32_t flag) {
@@ -148,7 +156,7 @@ void CV9Host::storeEffectKnob(uint8_t* block, int slot, int parameter, int value
         break;
     default: return;
     }
-    sendToUnit(unit, slot, kSlotKnob + parameter, stored);
+    sendToUnit(unit, slot, kSlotKnob + parameter, unitKnobValue(typeOf(block, slot), parameter, stored));
 }
 
 int32_t CV9Host::readEffectKnob(const uint8_t* block, int slot, int parameter) const {
@@ -375,8 +383,9 @@ void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouti
     for (int k = 0; k < kEffectKnobCount; ++k) {
         for (int slot = 0; slot < 2; ++slot) {
             const uint8_t byte = block[kKnobByte + 8 * slot + k];
-            const bool isSigned = effectKnobRow(typeOf(block, slot), k).kind == kParameterSignedByte;
-            unit.setParameterValue(slot, kSlotKnob + k, isSigned ? readSigned8(byte) : byte, 0);
+            const int type = typeOf(block, slot);
+            const bool isSigned = effectKnobRow(type, k).kind == kParameterSignedByte;
+            unit.setParameterValue(slot, kSlotKnob + k, unitKnobValue(type, k, isSigned ? readSigned8(byte) : byte), 0);
         }
     }
     for (int slot = 0; slot < 2; ++slot) unit.setParameterValue(slot, kSlotSwitch, slotOn(block, slot) ? 1 : 0, 0);

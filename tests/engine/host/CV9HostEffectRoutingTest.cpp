@@ -138,3 +138,16 @@ TEST_F(EffectRoutingFixture, SwitchesAndRouting) {
     host->setMasterEffectRoutingParameter(11, 0, 12);
     EXPECT_EQ(master()[25], 7);
 }
+
+TEST_F(EffectRoutingFixture, EarlyReflectionTimeReachesTheUnitTenAboveTheStoredByte) {
+    host->setMasterEffectRoutingParameter(0, 0, 8);
+    host->setMasterEffectKnobValue(0, 0, 0, 30);
+    EXPECT_EQ(host->getMasterEffectKnobValue(0, 0), 30);
+    EXPECT_EQ(master()[9], 30);
+    std::vector<float> l(32), r(32);
+    float* out[2] = {l.data(), r.data()};
+    host->setBlockSize(32);
+    for (int i = 0; i < 3; ++i) host->processReplacing(nullptr, out, 32); // let the type switch complete
+    host->setMasterEffectKnobValue(0, 0, 0, 30);
+    EXPECT_EQ(host->masterEffectUnit().getParameterValue(0, 20), 40);
+}
