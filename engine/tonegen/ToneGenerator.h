@@ -92,6 +92,7 @@ public:
     bool isVoiceSounding(int voice) const noexcept;
     bool hasPendingStart(int voice) const noexcept { return pendingOf_[voiceIndex(voice)] != nullptr; }
     int heldNoteCount() const noexcept { return held_.count; }
+    const VoiceBlock& voiceBlock(int block) const noexcept { return *blocks_[block & (kVoiceBlockCount - 1)]; }
     // Voice numbers of the busy list, oldest first; returns how many were written.
     int busyVoices(int* voices, int capacity) const noexcept;
     // First drum key at or above fromKey (searched from key 0 when fromKey is below it)
