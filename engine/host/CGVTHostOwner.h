@@ -13,8 +13,8 @@ public:
     virtual ~CGVTHostOwner() = default;
 
     virtual void setParameterAutomated(int32_t index, float value) = 0; // value 0..1
-    virtual void beginEdit(int32_t index) = 0;
-    virtual void endEdit(int32_t index) = 0;
+    virtual bool beginEdit(int32_t index) = 0;
+    virtual bool endEdit(int32_t index) = 0;
     virtual int32_t spareOwnerQuery() { return 0; }
     virtual int32_t getUniqueId() = 0; // four characters, big-endian ("QTV9")
     virtual int32_t getVersion() = 0;

@@ -29,12 +29,17 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
     pluginProgramIndex = 0;
 
     global = std::make_unique<GlobalRecord>(defaultGlobalRecord());
-    initialPartRecord = std::make_unique<PartRecord>();
+    initialPartRecord = std::make_unique<PartRecord>(zem::initialPartRecord());
+
+    masterUnit = std::make_unique<CV9fx>();
+    for (auto& unit : insertUnits) unit = std::make_unique<CV9fx>();
 
     initializeHostData();
 }
 
 CV9Host::~CV9Host() {
+    masterUnit.reset();
+    for (auto& unit : insertUnits) unit.reset();
     listenerCount = 0;
     listeners.clear();
     renderOwner = nullptr;
@@ -43,17 +48,6 @@ CV9Host::~CV9Host() {
 
 int CV9Host::hostCount() { return engineHostCount.load(std::memory_order_relaxed); }
 
-void CV9Host::initializeHostData() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    editor.combinationProgramNumber = 4;
-    editor.multiProgramNumber = 4;
-    editor.programModeProgramNumber = 4;
-    accessors.store(&kModeAccessors[kHostModeCombination], std::memory_order_release);
-    changeProgramNumber(4, 0);
-}
-
-void CV9Host::process(float**, float**, int32_t) {}
-void CV9Host::processReplacing(float**, float**, int32_t) {}
 void CV9Host::processMidiOnCurrentTrack(int32_t, int32_t, int32_t, int32_t) {}
 
 bool CV9Host::getVendorString(char* text, int32_t maxLength) { return copyText(kVendorText, text, maxLength); }

@@ -26,12 +26,15 @@
 // A change made this way takes effect from the next engine block.
 #pragma once
 
+#include "engine/fx/CV9fx.h"
+#include "engine/host/AuditionState.h"
 #include "engine/host/CGVTHost.h"
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostConstants.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/host/TrackParameters.h"
 
 #include <array>
 #include <atomic>
@@ -39,6 +42,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace zem {
 
@@ -54,6 +58,10 @@ struct ModeAccessors {
     void (CV9Host::*refreshPlayingProgram)(int track);          // edit program -> playing copy
     int (CV9Host::*currentTrack)() const;
     int32_t (CV9Host::*programNumber)() const;
+    // Track parameters of the mode (0-27); the program mode's act on track 0 only.
+    void (CV9Host::*trackParameterSetter)(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                          int32_t spare);
+    int32_t (CV9Host::*trackParameterGetter)(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
 };
 
 class CV9Host : public CGVTHost {
@@ -62,7 +70,7 @@ public:
     ~CV9Host() override;
 
     // ---- Framework operations -------------------------------------------------
-    void process(float** inputs, float** outputs, int32_t frames) override;
+    void process(float** inputs, float** outputs, int32_t frames) override; // render thread
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     void processMidiOnCurrentTrack(int32_t status, int32_t data1, int32_t data2,
                                    int32_t frameOffset) override;
@@ -107,6 +115,63 @@ public:
     // Number of engine hosts in the process.
     static int hostCount();
 
+    // ---- Render and mix cycle ----------------------------------------------------
+    // Render thread: process, processReplacing. Main thread: the rest.
+    void resume() override;
+    void suspend() override;
+    // Reallocates the work buffers when the size changes; call before rendering starts.
+    void setBlockSize(int32_t size) override;
+    void beginProcess() {}
+    void setTempo(float bpm);
+    float getTempo() const { return tempo; }
+    int32_t getExtraOutputPairCount() const { return extraOutputPairs; }
+    void resetAllParts();
+    int getSoundingVoiceCount() const;
+    CV9fx& masterEffectUnit() { return *masterUnit; }
+    CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
+    float getPartGain(int part) const { return partGain[size_t(part)]; }
+    float getMasterReturnGain() const { return masterReturnGain; }
+    float getCurrentOutputGain() const { return currentOutputGain; }
+    void setOutputVolume(float volume) { outputVolume.store(volume, std::memory_order_relaxed); }
+    // ---- Track parameters -------------------------------------------------------
+    // Sets track parameter id (TrackParameterId) of track 0-7 in the current mode.
+    // Ids 2, 3 and 11 read the alternative value, the others the value; the spare
+    // argument is never read. Levels, pan, mute, solo, the insert switch, the offsets
+    // and the sends travel through the track's automation parameter.
+    void setTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value, int32_t spare);
+    // The stored value (signed rows sign-extended); 0 for ids above 27, tracks above 7,
+    // and for the sends outside multi mode.
+    int32_t getTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    // Per-mode setters and getters, installed through the per-mode table; also called
+    // from the render thread when MIDI controllers drive track parameters.
+    void SetCombiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetMultiTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                int32_t spare);
+    void SetProgramTrackParameter(int32_t track, int32_t id, int32_t alternativeValue, int32_t value,
+                                  int32_t spare);
+    int32_t GetCombiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    int32_t GetMultiTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    int32_t GetProgramTrackParameter(int32_t track, int32_t id, int32_t spareA, int32_t spareB);
+    // Rewrites the playing copy's outputs, send levels and send buses of combination
+    // track 0-7 from its edit copy: outputs 1 and 2 become sends of 99 to bus 0 and 1.
+    void deriveCombinationTrackSends(int track);
+    // Automation setter: index 1 + 15 x track + entry, value 0..1 (AutomationParameters.h).
+    void setParameter(int32_t index, float value) override;
+
+    // ---- Global parameters ------------------------------------------------------
+    // Sets global parameter id (GlobalParameterId) 0-22; ids 11 and 22 take the note as
+    // the alternative value, ids 21 and 22 read the text. No notification is sent.
+    void setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t value, int32_t spare,
+                            const char* text);
+    int32_t getGlobalParameter(int32_t id, int32_t index, int32_t spare) const;
+
+    // ---- Audition state and track offsets (data access) ---------------------------
+    AuditionState& auditionState() { return auditions; }
+    // Offsets of track parameters 18-25 of a track (0-7) in a playing mode (0-2);
+    // program mode has one record whatever the track.
+    TrackOffsetRecord& trackOffsetRecord(int32_t playingMode, int track);
+
 protected:
     // Notifies every listener with a host-model operation, last registered first.
     template <class F> void notify(F&& f) const {
@@ -138,6 +203,50 @@ private:
     int32_t currentSoundIndex(int32_t playingMode) const;
     void initializeHostData();
 
+    // ---- Track parameters (private) -------------------------------------------
+    void setModeTrackParameter(int32_t playingMode, int32_t track, int32_t id, int32_t alternativeValue,
+                               int32_t value);
+    int32_t getModeTrackParameter(int32_t playingMode, int32_t track, int32_t id);
+    void storeTrackParameter(int32_t playingMode, int track, int32_t id, int32_t alternativeValue,
+                             int32_t value, TrackNotificationList& notes);
+    void setTrackMute(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
+    void setTrackSolo(int32_t playingMode, int track, int32_t value, TrackNotificationList& notes);
+    void handOverAudibleMask(int32_t playingMode, int track, bool soloEdit);
+    uint8_t* modeEditorBlock(int32_t playingMode);
+    TrackRecord* modeTrackSetup(int32_t playingMode, int track);
+    int modeCurrentTrack(int32_t playingMode) const;
+    void notifyTrackParameter(int32_t track, int32_t id) const;
+    // Sends a track change out as automation parameter index (value 0..1): to the
+    // owner when the global automation switch is on (the plug-in object passes it
+    // back into setParameter), else straight into setParameter.
+    void sendTrackAutomation(int32_t index, float value);
+    // Sets the program parameters that track offset 18-24 acts on again from their
+    // user values, so that the program bytes carry the new offset.
+    void reapplyTrackOffset(int track, int32_t id);
+    // Sets insert-effect routing parameters 2-5 of the track again from their user
+    // values, so that they carry the new dry/wet offset (25).
+    void reapplyInsertEffectBalance(int track);
+
+    // ---- Global parameters (private) ------------------------------------------
+    void moveProgramModeToGlobalChannel(uint8_t channel);
+
+    // ---- Initial data (private) -----------------------------------------------
+    void resetHostState();
+    void initializePlayingArea();
+    void initializeEditorState();
+    void initializeEditData();
+    // Resets the MIDI intake's per-channel state: bank-select latches -1 with no
+    // request pending, RPN state and note bookkeeping cleared.
+    void resetMidiIntakeState();
+    // Preset card banks, best-collection programs, user and library banks and the
+    // first preset selections; see CV9HostInitialData.cpp.
+    bool loadPresetsAndBestPrograms();
+    void initializeUserAndLibraryBanks();
+    void selectInitialCombination();
+    void loadFirstPresetProgram();
+    // Hands the playing area and the global record to the tone generator.
+    void bindToneGeneratorData();
+
     static const ModeAccessors kModeAccessors[kPlayingModeCount];
 
     // Playing area: what the tone generator and the mix read.
@@ -168,7 +277,50 @@ private:
 
     CGVTHostOwner* renderOwner = nullptr; // second owner copy used by the render cycle; not owned
 
+    // ---- Track parameter and initial-data state ----------------------------------
+    AuditionState auditions;
+    std::array<TrackOffsetRecord, kTrackCount> combinationTrackOffsets{};
+    std::array<TrackOffsetRecord, kTrackCount> multiTrackOffsets{};
+    TrackOffsetRecord programTrackOffset{};
+
     static std::atomic<int> engineHostCount;
+
+    // ---- Render and mix cycle ----------------------------------------------------
+    struct RenderSnapshot; // what one block reads of the playing data, copied under the engine lock
+    void renderBlock(float** outputs, int32_t frames, bool accumulate) noexcept;
+    uint32_t renderToneGenerator(int32_t frames) noexcept; // answers the activity word
+    void mixParts(const RenderSnapshot& snap, int32_t frames, uint8_t pairActive[8]) noexcept;
+    void mixMasterReturn(const RenderSnapshot& snap, int32_t frames, uint8_t pairActive[8]) noexcept;
+    void applyOutputLevel(const RenderSnapshot& snap, int32_t frames) noexcept;
+    void allocateRenderBuffers(int32_t size);
+
+    // ---- Tone-generator call sites (made under the engine lock) ------------------
+    void drainHostEvents() noexcept;
+    void resetToneGenerator() noexcept;
+    void resetToneGeneratorChannels() noexcept;
+    void killPartVoices(int part) noexcept;
+    void resetMidiChannel(int channel) noexcept;
+    void retimeTempoSyncedMgs();
+
+    static constexpr int kPartChannelCount = 4 * kPlayingTrackCount; // 36
+    std::vector<float> renderStorage;          // every render buffer, one allocation
+    std::array<float*, kPartChannelCount> partBuffers{};    // tone generator out, insert in
+    std::array<float*, kPartChannelCount> insertOutputs{};  // insert out
+    std::array<float*, 4> sendBuses{};         // bus 0 L/R, bus 1 L/R
+    std::array<float*, 4> masterOutputs{};     // output 1 L/R, output 2 L/R
+    std::array<float*, 2> mixOutputs{};        // the 2N+2 output channels before delivery
+    float* rampGains = nullptr;                // per-sample gains of one ramp
+    int32_t renderBufferSize = 0;              // samples per buffer
+
+    std::array<float, kPlayingTrackCount> partGain{}; // 0..1, render thread
+    float masterReturnGain = 0.0f;
+    float currentOutputGain = 1.0f;
+    std::atomic<float> outputVolume{1.0f};
+    int32_t extraOutputPairs = 0;
+    float tempo = 120.0f; // BPM
+
+    std::unique_ptr<CV9fx> masterUnit;
+    std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
 };
 
 } // namespace zem

@@ -2,6 +2,7 @@
 #include "engine/host/CV9Host.h"
 
 #include "engine/host/DefaultRecords.h"
+#include "engine/host/GlobalParameters.h"
 
 #include <cstring>
 
@@ -10,12 +11,15 @@ namespace zem {
 const ModeAccessors CV9Host::kModeAccessors[kPlayingModeCount] = {
     {&CV9Host::combinationPartRecord, &CV9Host::combinationTrackProgram, &CV9Host::combinationTrackSetup,
      &CV9Host::refreshCombinationPlayingProgram, &CV9Host::combinationCurrentTrack,
-     &CV9Host::getCombinationProgramNumber},
+     &CV9Host::getCombinationProgramNumber, &CV9Host::SetCombiTrackParameter,
+     &CV9Host::GetCombiTrackParameter},
     {&CV9Host::multiPartRecord, &CV9Host::multiTrackProgram, &CV9Host::multiTrackSetup,
-     &CV9Host::refreshMultiPlayingProgram, &CV9Host::multiCurrentTrack, &CV9Host::getMultiProgramNumber},
+     &CV9Host::refreshMultiPlayingProgram, &CV9Host::multiCurrentTrack, &CV9Host::getMultiProgramNumber,
+     &CV9Host::SetMultiTrackParameter, &CV9Host::GetMultiTrackParameter},
     {&CV9Host::programPartRecord, &CV9Host::programModeTrackProgram, &CV9Host::programModeTrackSetup,
      &CV9Host::refreshProgramModePlayingProgram, &CV9Host::programModeCurrentTrack,
-     &CV9Host::getProgramModeProgramNumber},
+     &CV9Host::getProgramModeProgramNumber, &CV9Host::SetProgramTrackParameter,
+     &CV9Host::GetProgramTrackParameter},
 };
 
 bool CV9Host::isValidMode(int32_t newMode) { return uint32_t(newMode) < uint32_t(kHostModeCount); }
@@ -101,6 +105,7 @@ void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
             playingTracks[size_t(t)] = combination.tracks[t];
             playingPrograms[size_t(t)] = combination.programs[t];
         }
+        for (int t = 0; t < kTrackCount; ++t) deriveCombinationTrackSends(t);
         break;
     case kHostModeMulti:
         std::memset(playingHead.name, 0, sizeof playingHead.name);
@@ -120,7 +125,8 @@ void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
         playingHead.masterEffect = init.masterEffect;
         playingTracks[0] = programMode.track;
         playingPrograms[0] = programMode.program;
-        const uint8_t channel = global->bytes[GlobalRecord::kGlobalChannel] & TrackRecord::kChannelMask;
+        const uint8_t channel =
+            uint8_t(getGlobalParameter(kGlobalMidiChannel, 0, 0)) & TrackRecord::kChannelMask;
         auto setChannel = [channel](TrackRecord& t) {
             uint8_t& b = t.bytes[TrackRecord::kChannel];
             b = uint8_t((b & ~TrackRecord::kChannelMask) | channel);
@@ -153,6 +159,7 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
             installModeAccessors(newMode);
+            for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         }
         loadModeIntoPlayingArea(newMode);
 
@@ -166,12 +173,25 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         pluginProgramIndex = currentSoundIndex(newMode);
         if (owner) owner->setCurrentProgram(pluginProgramIndex);
 
+        {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            for (int channel = 0; channel < kMidiChannelCount; ++channel) resetMidiChannel(channel);
+        }
+
         for (int key = 0; key < 128; ++key) notify([key](CV9HostListener* l) { l->noteOff(key, 0); });
         notify([](CV9HostListener* l) { l->pitchBendChanged(0, 64); });
         notify([](CV9HostListener* l) { l->modulationWheelChanged(1, 0); });
     }
 
-    for (int p = 0; p < kTrackCount; ++p) partHold[size_t(p)].store(0, std::memory_order_relaxed);
+    retimeTempoSyncedMgs();
+
+    // Each part fades back in once its insert unit is reset; the master return last.
+    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    for (int p = 0; p < kTrackCount; ++p) {
+        insertUnits[size_t(p)]->reset();
+        partHold[size_t(p)].store(0, std::memory_order_relaxed);
+    }
+    masterUnit->reset();
     globalHold.store(0, std::memory_order_relaxed);
 }
 

@@ -11,8 +11,8 @@ namespace zem::test {
 class FakeOwner : public CGVTHostOwner {
 public:
     void setParameterAutomated(int32_t index, float value) override { automated.push_back({index, value}); }
-    void beginEdit(int32_t) override {}
-    void endEdit(int32_t) override {}
+    bool beginEdit(int32_t) override { return true; }
+    bool endEdit(int32_t) override { return true; }
     int32_t getUniqueId() override { return fourCharCode("QTV9"); }
     int32_t getVersion() override { return 0x01070000; }
     bool isUniqueId(int32_t id) override { return id == getUniqueId(); }

@@ -1,0 +1,33 @@
+// Command-line options of the offline render tool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zem::render {
+
+struct NoteSpec {
+    int note = 60;
+    int velocity = 100;
+    double start = 0.0;    // seconds
+    double duration = 1.0; // seconds
+    int channel = 0;       // 0-15
+};
+
+struct RenderArguments {
+    double rate = 44100.0; // Hz, the device rate
+    int block = 128;       // frames per device block
+    int mode = 2;          // HostMode: 0 combination, 1 multi, 2 program
+    std::string midiFile;
+    std::vector<NoteSpec> notes;
+    double tail = 2.0;     // seconds rendered after the last event
+    std::string outFile;
+    bool stats = false;
+};
+
+// Parses argv; on failure answers false with a message for the user in error.
+bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error);
+
+const char* renderUsage();
+
+} // namespace zem::render

@@ -1,0 +1,43 @@
+// Effect type numbers shared by the effect unit, the host's routing parameters,
+// the effect editor and the type chooser. Type n is run by class CV9fx0nnDsp.
+#pragma once
+
+#include <cstdint>
+
+enum class EffectType : int32_t {
+  NoEffect = 0,
+  Hall = 1,
+  EnsembleHall = 2,
+  ConcertHall = 3,
+  Room = 4,
+  LargeRoom = 5,
+  LiveStage = 6,
+  EarlyReflection1 = 7,
+  EarlyReflection2 = 8,
+  EarlyReflection3 = 9,
+  StereoDelay = 10,
+  CrossDelay = 11,
+  StereoChorus1 = 12,
+  StereoChorus2 = 13,
+  StereoFlanger = 14,
+  CrossFlanger = 15,
+  Phaser1 = 16,
+  Phaser2 = 17,
+  StereoTremolo1 = 18,
+  StereoTremolo2 = 19,
+  Equalizer = 20,
+  OverDrive = 21,
+  Distortion = 22,
+  Exciter = 23,
+  SymphonicEnsemble = 24,
+  RotarySpeaker = 25,
+  DelayHall = 26,
+  DelayRoom = 27,
+  DelayEarlyReflection = 28,
+  DelayDelay = 29,
+  DelayChorus = 30,
+  DelayFlanger = 31,
+  DelayPhaser = 32,
+  DelayTremolo = 33,
+  Compressor = 34,
+};

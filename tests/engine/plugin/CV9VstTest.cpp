@@ -1,0 +1,142 @@
+#include "engine/plugin/CV9ResourceManager.h"
+#include "engine/plugin/CV9Vst.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace zem;
+
+namespace {
+
+// A plug-in object whose hosting program reports a tempo.
+class TimedVst : public CV9Vst {
+public:
+    TimedVst() : CV9Vst(nullptr) {}
+    VstTimeInfo* getTimeInfo(int32_t filter) override {
+        lastFilter = filter;
+        return hasInfo ? &info : nullptr;
+    }
+    VstTimeInfo info;
+    bool hasInfo = false;
+    int32_t lastFilter = 0;
+};
+
+} // namespace
+
+TEST(CV9Vst, InitialisationSetsUpTheEngineAndDeclarations) {
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    ASSERT_NE(vst.getHost(), nullptr);
+    EXPECT_FLOAT_EQ(vst.getHost()->getSampleRate(), 31250.0f);
+    EXPECT_EQ(vst.getHost()->getBlockSize(), 32);
+    EXPECT_EQ(vst.getNumInputs(), 0);
+    EXPECT_EQ(vst.getNumOutputs(), 2);
+    EXPECT_EQ(vst.getConverter()->getNumChannels(), 2);
+    EXPECT_TRUE(vst.synthFlag());
+    EXPECT_TRUE(vst.replacingFlag());
+    EXPECT_TRUE(vst.chunksFlag());
+    EXPECT_EQ(vst.uniqueIdentifier(), int32_t(0x51545639)); // "QTV9"
+    EXPECT_TRUE(vst.isUniqueId(0x51545639));
+    EXPECT_FALSE(vst.isUniqueId(0x50585442));
+    EXPECT_EQ(vst.getVersion(), 0x01070000);
+    EXPECT_EQ(vst.getNumPrograms(), 100);
+    EXPECT_EQ(vst.getParameterCount(), 121);
+}
+
+TEST(CV9Vst, CanDoAnswersTheFiveCapabilities) {
+    CV9Vst vst(nullptr);
+    for (const char* yes : {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+                            "receiveVstTimeInfo"})
+        EXPECT_EQ(vst.canDo(yes), 1) << yes;
+    for (const char* no : {"", "receiveVstTimeinfo", "offline", "sendVstEvents "}) EXPECT_EQ(vst.canDo(no), -1) << no;
+    EXPECT_EQ(vst.canDo(nullptr), -1);
+}
+
+TEST(CV9Vst, OutputPinsAreLabelledByPair) {
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    struct Case {
+        int32_t index;
+        const char* label;
+    };
+    for (Case c : {Case{0, "V9 1+2"}, Case{1, "V9 1+2"}, Case{2, "V9 3+4"}, Case{15, "V9 15+16"}}) {
+        VstPinProperties pin;
+        ASSERT_TRUE(vst.getOutputProperties(c.index, &pin)) << c.index;
+        EXPECT_STREQ(pin.label, c.label);
+        EXPECT_EQ(pin.flags, kVstPinIsActive | kVstPinIsStereo);
+    }
+    VstPinProperties pin;
+    EXPECT_FALSE(vst.getOutputProperties(16, &pin));
+    EXPECT_FALSE(vst.getOutputProperties(-1, &pin));
+}
+
+TEST(CV9Vst, HostTempoIsClampedAndDefaultsTo120) {
+    TimedVst vst;
+    EXPECT_EQ(vst.getHostTempo(), 120.0);
+    EXPECT_EQ(vst.lastFilter, 1025);
+    vst.hasInfo = true;
+    struct Case {
+        double tempo;
+        int32_t flags;
+        double expected;
+    };
+    for (Case c : {Case{900, kVstTempoValid, 400}, Case{5, kVstTempoValid, 20}, Case{133.5, kVstTempoValid, 133.5},
+                   Case{133.5, 0, 120}}) {
+        vst.info.tempo = c.tempo;
+        vst.info.flags = c.flags;
+        EXPECT_EQ(vst.getHostTempo(), c.expected) << c.tempo;
+    }
+}
+
+TEST(CV9Vst, TextsAreBounded) {
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    char text[64];
+    ASSERT_TRUE(vst.getVendorString(text));
+    EXPECT_STREQ(text, "OVRA");
+    ASSERT_TRUE(vst.getProductString(text));
+    EXPECT_STREQ(text, "V9");
+    ASSERT_TRUE(vst.getEffectName(text));
+    EXPECT_STREQ(text, "V9");
+    EXPECT_EQ(vst.getVendorVersion(), 0x01070000);
+    EXPECT_EQ(vst.getChunk(nullptr), 0);
+}
+
+TEST(CV9Vst, PluginObjectsShareOneResourceManager) {
+    const int32_t before = CV9ResourceManager::instanceCount();
+    auto a = std::make_unique<CV9Vst>(nullptr);
+    auto b = std::make_unique<CV9Vst>(nullptr);
+    ASSERT_TRUE(a->initializeInstance());
+    CV9ResourceManager* shared = CV9ResourceManager::instance();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(b->initializeInstance());
+    EXPECT_EQ(CV9ResourceManager::instance(), shared);
+    EXPECT_EQ(CV9ResourceManager::instanceCount(), before + 2);
+    ASSERT_TRUE(a->initializeInstance()) << "re-initialising counts the object once";
+    EXPECT_EQ(CV9ResourceManager::instanceCount(), before + 2);
+    a->terminateInstance();
+    EXPECT_NE(CV9ResourceManager::instance(), nullptr);
+    b.reset();
+    EXPECT_EQ(CV9ResourceManager::instanceCount(), before);
+    if (before == 0) {
+        EXPECT_EQ(CV9ResourceManager::instance(), nullptr);
+    }
+}
+
+TEST(CV9Vst, RendersThroughTheConverterAtTheDeviceRate) {
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    vst.setSampleRate(48000.0f);
+    vst.setBlockSize(256);
+    vst.resume();
+    EXPECT_EQ(vst.getSampleRate(), 48000.0f);
+    EXPECT_EQ(vst.getBlockSize(), 256);
+    float left[256], right[256];
+    std::fill(std::begin(left), std::end(left), 1.0f);
+    float* outputs[2] = {left, right};
+    vst.processReplacing(nullptr, outputs, 256);
+    for (float v : left) EXPECT_EQ(v, 0.0f) << "nothing plays yet: silence replaces the buffer";
+}
