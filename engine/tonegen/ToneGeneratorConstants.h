@@ -22,16 +22,12 @@ constexpr float kOsc2DelayUnit = 41.25f;         // samples per OSC 2 start-dela
 constexpr int kOsc2DelayCount = 100;             // ProgramRecord byte 23 range 0-99
 constexpr float kSilentAmplitude = 0.00001f;     // below this a finished voice goes silent
 constexpr int32_t kMidiBendCentre = 8192;
+constexpr float kVdaFullLevel = 32670.0f;       // VDA EG level of parameter value 99
 
 // Accumulator layout: index = pair base + part.
 constexpr int kFirstLeftBase = 0;
 constexpr int kFirstRightBase = 9;
 constexpr int kSecondLeftBase = 18;
 constexpr int kSecondRightBase = 27;
-
-// Stages of a voice's envelopes; the VDA EG's decides whether a voice has finished.
-constexpr int32_t kEgStageAttack = 0;
-constexpr int32_t kEgStageRelease = 4; // release or fade
-constexpr int32_t kEgStageFinished = 5;
 
 } // namespace zem

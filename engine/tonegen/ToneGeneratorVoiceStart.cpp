@@ -17,6 +17,11 @@ constexpr int kRetirePeriods = 142; // control periods a resonant one-shot rings
 constexpr float kPanRampSamples = 128.0f;
 constexpr float kHalfPi = 1.57079632679f;
 
+// Amplitude 0..1 of a voice from its VDA EG level.
+inline float vdaAmplitude(const VoiceState& s) noexcept {
+    return std::clamp(float(s.envelopes.vda.level) / kVdaFullLevel, 0.0f, 1.0f);
+}
+
 // Floor of a / 128 for negative a as well.
 inline int floorDiv128(int a) noexcept { return a >= 0 ? a / 128 : -((-a + 127) / 128); }
 
@@ -71,7 +76,7 @@ void ToneGenerator::startVoice(VoiceNode& node) noexcept {
 }
 
 // Level, cutoff and pitch at voice start: the voice plays its zone at the recorded
-// pitch through the open filter at full level.
+// pitch through the open filter, at the level of its VDA EG.
 void ToneGenerator::setUpVoiceSound(int voice) noexcept {
     VoiceBlock& b = blockOf(voice);
     const int l = voice % kVoiceLaneCount;
@@ -81,7 +86,7 @@ void ToneGenerator::setUpVoiceSound(int voice) noexcept {
     b.resonanceCurrent[l] = b.resonanceTarget[l] = b.resonanceStep[l] = 0.0f;
     b.feedback[l] = 0.0f;
     b.s1[l] = b.s2[l] = b.s3[l] = b.s4[l] = b.f[l] = 0.0f;
-    b.amplitudeCurrent[l] = b.amplitudeTarget[l] = 1.0f;
+    b.amplitudeCurrent[l] = b.amplitudeTarget[l] = vdaAmplitude(voices_[voice]);
     b.amplitudeStep[l] = 0.0f;
 }
 
@@ -102,8 +107,10 @@ void ToneGenerator::updateControlRate() noexcept {
 // Pitch, cutoff and amplitude targets of a running voice, then the end of a one-shot.
 void ToneGenerator::updateVoiceTargets(int voice) noexcept {
     VoiceState& s = voices_[voice];
-    const VoiceBlock& b = blockOf(voice);
+    VoiceBlock& b = blockOf(voice);
     const int l = voice % kVoiceLaneCount;
+    b.amplitudeTarget[l] = vdaAmplitude(s);
+    b.amplitudeStep[l] = (b.amplitudeTarget[l] - b.amplitudeCurrent[l]) / float(kControlPeriod);
     if (s.program == nullptr || isMonoProgram(*s.program) || b.sampleEnded[l] == 0) return;
     if (b.feedback[l] == 0.0f || ++s.retireCounter >= kRetirePeriods) retireVoice(voice);
 }
@@ -135,24 +142,27 @@ void ToneGenerator::silenceVoice(int voice) noexcept {
 }
 
 // ---- Envelopes ----------------------------------------------------------------------
-// The VDA EG holds at its attack stage until release or fade; release and fade both
-// ramp the amplitude to 0 and finish at the next control period.
 
-void ToneGenerator::setUpEnvelopes(int voice) noexcept { voices_[voice].vdaEgStage = kEgStageAttack; }
+void ToneGenerator::setUpEnvelopes(int voice) noexcept {
+    VoiceState& s = voices_[voice];
+    s.envelopes.start(s.oscillatorBlock, s.key, s.velocity);
+}
 
 void ToneGenerator::advanceEnvelopes(int voice) noexcept {
     VoiceState& s = voices_[voice];
-    if (s.vdaEgStage == kEgStageRelease) s.vdaEgStage = kEgStageFinished;
+    if (s.oscillatorBlock == nullptr) return;
+    s.envelopes.advancePitch(s.oscillatorBlock, s.velocity);
+    s.envelopes.advanceVdf(s.oscillatorBlock, s.key, s.velocity);
+    const bool mono = s.program != nullptr && isMonoProgram(*s.program);
+    if (s.envelopes.advanceVda(s.oscillatorBlock, s.key, s.velocity, s.decayFactor, mono) == VdaEgOutcome::kRetire)
+        retireVoice(voice);
 }
 
 void ToneGenerator::releaseEnvelopes(int voice) noexcept {
-    voices_[voice].vdaEgStage = kEgStageRelease;
-    VoiceBlock& b = blockOf(voice);
-    const int l = voice % kVoiceLaneCount;
-    b.amplitudeTarget[l] = 0.0f;
-    b.amplitudeStep[l] = -b.amplitudeCurrent[l] / float(kFadeSamples);
+    VoiceState& s = voices_[voice];
+    if (s.oscillatorBlock != nullptr) s.envelopes.release(s.oscillatorBlock, s.key, s.velocity);
 }
 
-void ToneGenerator::fadeEnvelopes(int voice) noexcept { voices_[voice].vdaEgStage = kEgStageRelease; }
+void ToneGenerator::fadeEnvelopes(int voice) noexcept { voices_[voice].envelopes.fadeOut(); }
 
 } // namespace zem

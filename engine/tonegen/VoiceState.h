@@ -1,11 +1,13 @@
 // Per-voice state that lives beside the four-lane voice blocks: who the voice plays
-// for, the zone note, the control-rate countdown and the VDA EG stage that tells
-// a finished voice. Written at voice start, by note handling and by the control-rate
+// for, the zone note, the control-rate countdown, its envelopes and modulation
+// generators. Written at voice start, by note handling and by the control-rate
 // step; render thread (under the engine lock).
 #pragma once
 
 #include "engine/host/ProgramRecord.h"
 #include "engine/host/TrackRecord.h"
+#include "engine/tonegen/EnvelopeGenerator.h"
+#include "engine/tonegen/ModulationGenerator.h"
 #include "engine/tonegen/ToneGeneratorConstants.h"
 
 #include <cstdint>
@@ -30,9 +32,14 @@ struct VoiceState {
     int32_t retireCounter = 0;                 // control periods since a one-shot ended
     int32_t secondPair = 0;                    // 1: the voice sounds on its part's second pair
     float panPosition = 0.0f;                  // -1 (left) .. 1 (right) from the part's or drum key's pan
-    int32_t vdaEgStage = kEgStageFinished;     // 0 attack .. 4 release or fade, 5 finished
+    int32_t decayFactor = 32768;               // zone's or drum key's decay scale, 32,768 = unscaled
 
-    bool vdaEgFinished() const noexcept { return vdaEgStage >= kEgStageFinished; }
+    VoiceEnvelopes envelopes;                  // pitch, VDF and VDA EGs
+    ModulationGenerator pitchMg;
+    ModulationGenerator vdfMg;
+    ModulationGenerator vdaMg;
+
+    bool vdaEgFinished() const noexcept { return envelopes.vda.stage >= kEgFinished; }
 };
 
 } // namespace zem

@@ -21,13 +21,27 @@ class ToneGeneratorFixture : public ::testing::Test {
 protected:
     static constexpr int16_t kDcLevel = 16384;
     static constexpr int kBlock = 32;
+    static constexpr size_t kVdaAttackLevel = 31; // OscillatorBlock bytes
+    static constexpr size_t kVdaBreakPoint = 33;
+    static constexpr size_t kVdaSustainLevel = 35;
+    // Control periods after a release within which the voice has gone silent: the release
+    // segment ends, the amplitude ramps to 0 over one period, the next period silences it.
+    static constexpr int kReleasePeriods = 4;
 
     void SetUp() override {
         for (TrackRecord& t : tracks) {
             std::memset(t.bytes, 0, sizeof t.bytes);
             t.bytes[TrackRecord::kChannel] = TrackRecord::kTrackOffBit;
         }
-        for (ProgramRecord& p : programs) std::memset(p.bytes(), 0, sizeof p);
+        for (ProgramRecord& p : programs) {
+            std::memset(p.bytes(), 0, sizeof p);
+            // Both oscillators: VDA EG straight to full level and held there; instant release.
+            for (size_t osc : {kOsc1Block, kOsc2Block}) {
+                p.bytes()[osc + kVdaAttackLevel] = 99;
+                p.bytes()[osc + kVdaBreakPoint] = 99;
+                p.bytes()[osc + kVdaSustainLevel] = 99;
+            }
+        }
         std::memset(global.bytes, 0, sizeof global.bytes);
         global.bytes[GlobalRecord::kReceive] = 0x05; // pressure and controllers
         writeLe16(global.bytes + GlobalRecord::kMasterTune, 44000);

@@ -92,14 +92,14 @@ TEST_F(VoiceTest, AllocationPrefersTheLowestSilentVoiceThenTheFirstReleased) {
     tg->noteOff(0, 61); // voice 1 releases but still sounds
     tg->noteOn(0, 70, 100);
     EXPECT_EQ(tg->voiceNode(3).key, 70) << "a releasing voice is passed over";
-    render(2 * kControlPeriod);
+    render(kReleasePeriods * kControlPeriod);
     ASSERT_FALSE(tg->isVoiceSounding(1));
     tg->noteOn(0, 71, 100);
     EXPECT_EQ(tg->voiceNode(1).key, 71) << "lowest silent voice";
 
     // Every free voice still sounding: the one released first is taken.
     tg->allSoundOff(0);
-    render(2 * kControlPeriod);
+    render(kReleasePeriods * kControlPeriod);
     for (int k = 0; k < kVoiceLimit; ++k) tg->noteOn(0, k, 100);
     render(kVoiceStartDelay);
     for (int k = kVoiceLimit - 1; k >= 0; --k) tg->noteOff(0, k);
@@ -114,9 +114,8 @@ TEST_F(VoiceTest, ReleasedVoiceFallsSilentAndFreesItsSlot) {
     render(64);
     ASSERT_GT(partPairPeak(0, 0), 0.0f);
     midi(0x80, 60, 64);
-    render(32);
-    EXPECT_EQ(buffers[0][31], 0.0f);
-    render(2 * kControlPeriod);
+    render(kReleasePeriods * kControlPeriod);
+    EXPECT_EQ(partPairPeak(0, 0), 0.0f);
     EXPECT_FALSE(tg->isVoiceSounding(0));
     EXPECT_EQ(tg->busyVoiceCount(), 0);
     EXPECT_EQ(tg->voiceCount(), 0);
@@ -142,7 +141,7 @@ TEST_F(VoiceTest, DamperHoldsNoteOffsOfItsChannelOnly) {
     EXPECT_EQ(tg->busyVoiceCount(), 3);
 
     midi(0xB1, 64, 63);
-    render(64);
+    render(kReleasePeriods * kControlPeriod);
     EXPECT_EQ(partPairPeak(1, 0), 0.0f) << "channel 2's damper released its voice";
     EXPECT_GT(partPairPeak(0, 0), 0.0f);
     EXPECT_EQ(tg->busyVoiceCount(), 2);
@@ -299,7 +298,7 @@ TEST_F(VoiceTest, ActivityWordIsRebuiltEvery3125Samples) {
     render(64);
     EXPECT_EQ(tg->activityWord(), 1u << 2);
     midi(0x80, 60, 0);
-    render(2 * kControlPeriod);
+    render(kReleasePeriods * kControlPeriod);
     ASSERT_EQ(soundingVoices(), 0);
     EXPECT_EQ(tg->activityWord(), 1u << 2) << "kept until the next rebuild";
     render(kActivityPeriod);
