@@ -9,6 +9,10 @@ namespace {
 
 using VoiceTest = ToneGeneratorFixture;
 
+// A zero-sustain voice: attack, decay and the slope down to 0 take about five control
+// periods before the retire, and the fade three more before the slot is silent.
+constexpr int kRetireAndSilencePeriods = 10;
+
 TEST_F(VoiceTest, VoicesFillBlocksOfFourInNumberOrder) {
     enablePart(0);
     for (int k = 0; k < 6; ++k) tg->noteOn(0, 40 + k, 100);
@@ -83,6 +87,43 @@ TEST_F(VoiceTest, DoubleProgramStealsBothVoicesOfTheOldestNote) {
     EXPECT_EQ(b.partner, 1);
     EXPECT_EQ(tg->voiceNode(2).key, 1) << "the second-oldest note keeps its voices";
     EXPECT_EQ(tg->busyVoiceCount(), kVoiceLimit);
+}
+
+TEST_F(VoiceTest, StealLeavesAReusedPartnerNumberAlone) {
+    // Part 0 double: its OSC 2 has a VDA sustain of 0 and retires while OSC 1 holds on.
+    enablePart(0, 0);
+    setMode(0, kOscModeDouble);
+    programBytes(0)[kOsc2Block + kVdaSustainLevel] = 0;
+    enablePart(1, 1);
+    tg->noteOn(0, 60, 100); // voices 0 (OSC 1) and 1 (OSC 2)
+    render(kRetireAndSilencePeriods * kControlPeriod);
+    ASSERT_TRUE(tg->isVoiceBusy(0));
+    ASSERT_FALSE(tg->isVoiceBusy(1)) << "OSC 2 retired";
+    ASSERT_FALSE(tg->isVoiceSounding(1));
+
+    for (int k = 0; k < kVoiceLimit - 1; ++k) tg->noteOn(1, k, 100);
+    ASSERT_EQ(tg->voiceNode(1).part, 1) << "voice 1 now plays for part 1";
+    ASSERT_EQ(tg->busyVoiceCount(), kVoiceLimit);
+
+    tg->noteOn(1, 100, 100); // steals voice 0, whose old partner number is not its partner any more
+    EXPECT_EQ(tg->voiceNode(0).key, 100);
+    EXPECT_TRUE(tg->isVoiceBusy(1));
+    EXPECT_EQ(tg->voiceNode(1).key, 0);
+    EXPECT_EQ(tg->busyVoiceCount(), kVoiceLimit);
+}
+
+TEST_F(VoiceTest, ZeroSustainRetiresAHeldVoice) {
+    enablePart(0);
+    programBytes(0)[kOsc1Block + kVdaSustainLevel] = 0;
+    tg->noteOn(0, 60, 100);
+    render(kRetireAndSilencePeriods * kControlPeriod);
+    EXPECT_EQ(tg->busyVoiceCount(), 0);
+    EXPECT_EQ(soundingVoices(), 0);
+    EXPECT_EQ(tg->heldNoteCount(), 1) << "the key is still down";
+    setAssign(0, kProgramMonoBit); // a mono voice is not retired: its EG just finishes
+    tg->noteOn(0, 62, 100);
+    render(kRetireAndSilencePeriods * kControlPeriod);
+    EXPECT_EQ(tg->busyVoiceCount(), 1);
 }
 
 TEST_F(VoiceTest, AllocationPrefersTheLowestSilentVoiceThenTheFirstReleased) {
