@@ -34,6 +34,8 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
     masterUnit = std::make_unique<CV9fx>();
     for (auto& unit : insertUnits) unit = std::make_unique<CV9fx>();
 
+    setEngineSampleRate(kEngineRate);
+
     initializeHostData();
 }
 
@@ -58,8 +60,5 @@ int32_t CV9Host::getVendorVersion() { return kVendorVersion; }
 
 int32_t CV9Host::getProgram() { return pluginProgramIndex; }
 
-void CV9Host::setEngineSampleRate(float) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-}
 
 } // namespace zem

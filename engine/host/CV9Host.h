@@ -34,6 +34,7 @@
 #include "engine/host/HostConstants.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
 
 #include <array>
@@ -154,6 +155,9 @@ public:
     int32_t getExtraOutputPairCount() const { return extraOutputPairs; }
     void resetAllParts();
     int getSoundingVoiceCount() const;
+    // Render thread: the MIDI intake. The tone generator takes the message first.
+    void processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) override;
+    const ToneGenerator& getToneGenerator() const { return toneGenerator; }
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
@@ -368,6 +372,7 @@ private:
     int32_t extraOutputPairs = 0;
     float tempo = 120.0f; // BPM
 
+    ToneGenerator toneGenerator; // every call under the engine lock
     std::unique_ptr<CV9fx> masterUnit;
     std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
 };

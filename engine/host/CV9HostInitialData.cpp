@@ -120,8 +120,8 @@ void CV9Host::resetMidiIntakeState() {
 }
 
 void CV9Host::bindToneGeneratorData() {
-    // The tone generator binds the playing area and the global record here, under
-    // the engine lock.
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    toneGenerator.bindHostData(playingTracks.data(), playingPrograms.data(), global.get());
 }
 
 // ---- Preset and bank loading -----------------------------------------------------
