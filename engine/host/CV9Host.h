@@ -116,6 +116,51 @@ public:
     // Number of engine hosts in the process.
     static int hostCount();
 
+    // ---- Editor state -------------------------------------------------------------
+    // Per track (0-7) of the current playing mode; program mode ignores the track.
+    void setSelectedDrumKey(int32_t track, int32_t key); // render thread too (key chase)
+    void notifySelectedDrumKeyChanged(int32_t track);
+    int32_t getSelectedDrumKey(int32_t track);
+    void setVdfSelect(int32_t track, int32_t value);
+    void setVdfEgSelect(int32_t track, int32_t value);
+    void setVdaSelect(int32_t track, int32_t value);
+    void notifyVdfSelectChanged(int32_t track, int32_t value);
+    void notifyVdfEgSelectChanged(int32_t track, int32_t value);
+    void notifyVdaSelectChanged(int32_t track, int32_t value);
+    int32_t getVdfSelect(int32_t track);
+    int32_t getVdfEgSelect(int32_t track);
+    int32_t getVdaSelect(int32_t track);
+    void setKeyChase(int32_t track, int32_t value);
+    void notifyKeyChaseChanged(int32_t track, int32_t value);
+    int32_t getKeyChase(int32_t track);
+    void setMasterEffectSelect(int32_t value);
+    void setInsertEffectSelect(int32_t track, int32_t value);
+    void notifyMasterEffectSelectChanged(int32_t value);
+    void notifyInsertEffectSelectChanged(int32_t value);
+    int32_t getMasterEffectSelect();
+    int32_t getInsertEffectSelect(int32_t track);
+    // EG points 0-3: OSC pitch EGs start, attack, decay, release; VDF and VDA EGs
+    // attack, decay, sustain, release. No notification.
+    void setOsc1EgPoint(int32_t track, int32_t point);
+    void setOsc2EgPoint(int32_t track, int32_t point);
+    void setVdf1EgPoint(int32_t track, int32_t point);
+    void setVdf2EgPoint(int32_t track, int32_t point);
+    void setVda1EgPoint(int32_t track, int32_t point);
+    void setVda2EgPoint(int32_t track, int32_t point);
+    int32_t getOsc1EgPoint(int32_t track);
+    int32_t getOsc2EgPoint(int32_t track);
+    int32_t getVdf1EgPoint(int32_t track);
+    int32_t getVdf2EgPoint(int32_t track);
+    int32_t getVda1EgPoint(int32_t track);
+    int32_t getVda2EgPoint(int32_t track);
+    // The current combination's name: up to 13 bytes of text, zero-filled.
+    void setCombinationName(const char* text);
+    void notifyCombinationRenamed();
+    std::string getCombinationName();
+    // Clears the drum key, key chase, select and EG-point bytes of a track (0-7) of
+    // the current mode, as a program loaded into it does.
+    void clearTrackEditorState(int32_t track);
+
     // ---- Effect routing parameters ----------------------------------------------
     // Master ids 0-14 (MasterEffectRoutingParameterId) of the current combination or
     // multi; nothing in program mode and on the global page. For ids 6 and 7 a set flag
@@ -319,6 +364,13 @@ private:
     // Refreshes the user values of every track of every playing mode from its program.
     void refreshAllTrackOffsetBases();
 
+    // ---- Editor state (private) -------------------------------------------------
+    enum class EditorField { DrumKey, KeyChase, InsertSelect, VdfSelect, VdfEgSelect, VdaSelect, Cleared };
+    uint8_t* editorByte(EditorField field, int32_t track); // null outside modes 0-2
+    void setSelectBit(EditorField field, int32_t track, int32_t value);
+    void setEgPoint(EditorField field, int32_t track, int shift, int32_t point);
+    int32_t getEgPoint(EditorField field, int32_t track, int shift);
+
     // ---- Effect routing (private) -------------------------------------------------
     uint8_t* masterEffectBlock();                  // null outside combination and multi mode
     uint8_t* insertEffectBlock(int track);         // the track's edit program block
@@ -331,8 +383,6 @@ private:
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
     void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
-    int masterEffectSelect() const;
-    int insertEffectSelect(int track) const;
 
     std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
     std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};
