@@ -50,7 +50,6 @@ CV9Host::~CV9Host() {
 
 int CV9Host::hostCount() { return engineHostCount.load(std::memory_order_relaxed); }
 
-void CV9Host::processMidiOnCurrentTrack(int32_t, int32_t, int32_t, int32_t) {}
 
 bool CV9Host::getVendorString(char* text, int32_t maxLength) { return copyText(kVendorText, text, maxLength); }
 bool CV9Host::getProductString(char* text, int32_t maxLength) {

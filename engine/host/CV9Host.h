@@ -32,6 +32,7 @@
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostConstants.h"
+#include "engine/host/HostEventRing.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
 #include "engine/tonegen/ToneGenerator.h"
@@ -115,6 +116,36 @@ public:
 
     // Number of engine hosts in the process.
     static int hostCount();
+
+    // ---- MIDI intake (render thread) ---------------------------------------------
+    // Every channel message: the tone generator takes it first (frame offset 0, so it
+    // acts from the start of the coming engine block), then the host's decoder.
+    void processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) override;
+    // Records what the decoder acts on in the event ring; reports channel activity.
+    void HandleMidiMessage(int32_t status, int32_t data1, int32_t data2, int32_t time);
+    // Controllers 8, 71-75, 79 and 91 drive per-track automation parameters.
+    void MapControllerToParameter(int32_t channel, int32_t controller, int32_t value);
+    // Acts on every entry of the event ring; the render cycle calls it each block.
+    void DrainEventQueue();
+    void setNoteEventEnable1(uint8_t on) { noteEventEnables[0].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable2(uint8_t on) { noteEventEnables[1].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable3(uint8_t on) { noteEventEnables[2].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable4(uint8_t on) { noteEventEnables[3].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable5(uint8_t on) { noteEventEnables[4].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable6(uint8_t on) { noteEventEnables[5].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable7(uint8_t on) { noteEventEnables[6].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable8(uint8_t on) { noteEventEnables[7].store(on, std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled1() const { return noteEventEnables[0].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled2() const { return noteEventEnables[1].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled3() const { return noteEventEnables[2].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled4() const { return noteEventEnables[3].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled5() const { return noteEventEnables[4].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled6() const { return noteEventEnables[5].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled7() const { return noteEventEnables[6].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled8() const { return noteEventEnables[7].load(std::memory_order_relaxed); }
+    int32_t getHostEventCount() const { return eventRing.size(); }
+    const BankSelectLatch& bankSelectLatch(int channel) const { return bankLatches[size_t(channel & 15)]; }
+    const NoteBookkeeping& noteBookkeeping() const { return notes; }
 
     // ---- Editor state -------------------------------------------------------------
     // Per track (0-7) of the current playing mode; program mode ignores the track.
@@ -200,8 +231,6 @@ public:
     int32_t getExtraOutputPairCount() const { return extraOutputPairs; }
     void resetAllParts();
     int getSoundingVoiceCount() const;
-    // Render thread: the MIDI intake. The tone generator takes the message first.
-    void processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) override;
     const ToneGenerator& getToneGenerator() const { return toneGenerator; }
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
@@ -363,6 +392,24 @@ private:
 
     // Refreshes the user values of every track of every playing mode from its program.
     void refreshAllTrackOffsetBases();
+
+    // ---- MIDI intake (private) --------------------------------------------------
+    struct MidiTrackView; // what the decoder reads of the tracks, copied under the engine lock
+    MidiTrackView takeMidiTrackView();
+    void handleController(const MidiTrackView& view, int ch, int controller, int value);
+    void drainNote(const MidiTrackView& view, const HostEvent& e);
+    void drainRotarySpeed(int ch, bool on);
+    void drainProgramChange(const MidiTrackView& view, int ch, int program);
+    // Where decoded messages reach the sound selection and controller learn.
+    void learnControllerFromMidi(int channel, int controller);
+    void selectCombinationFromMidi(int32_t bank, int32_t index);
+    void selectProgramFromMidi(int track, int32_t bank, int32_t index);
+
+    HostEventRing eventRing;
+    std::array<RpnState, kMidiChannelCount> rpnStates{};
+    std::array<BankSelectLatch, kMidiChannelCount> bankLatches{};
+    NoteBookkeeping notes{};
+    std::array<std::atomic<uint8_t>, 8> noteEventEnables{};
 
     // ---- Editor state (private) -------------------------------------------------
     enum class EditorField { DrumKey, KeyChase, InsertSelect, VdfSelect, VdfEgSelect, VdaSelect, Cleared };

@@ -4,12 +4,7 @@
 
 namespace zem {
 
-void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    toneGenerator.queueMidiEvent(status, data1, data2, 0);
-}
-
-void CV9Host::drainHostEvents() noexcept {}
+void CV9Host::drainHostEvents() noexcept { DrainEventQueue(); }
 void CV9Host::resetToneGenerator() noexcept { toneGenerator.resetAll(); }
 void CV9Host::resetToneGeneratorChannels() noexcept { toneGenerator.resetAllChannels(); }
 void CV9Host::killPartVoices(int part) noexcept { toneGenerator.killPartVoices(part); }
