@@ -56,23 +56,38 @@ int CV9Host::getProgramParameter(int track, int id, int switchArg, int valueArg)
     if (id < 0 || id >= kProgramParameterCount) return 0;
     ProgramRecord* program = GetTrackProgramData(track);
     if (!program) return 0;
-    const ProgramEdit edit{kProgramParameterRows[size_t(id)], *program, getPartRecord(track), track, switchArg,
-                           valueArg};
+    const ProgramEdit edit{
+        kProgramParameterRows[size_t(id)], *program, getPartRecord(track), track, switchArg, valueArg};
     return runProgramGetter(edit);
 }
 
 void CV9Host::runProgramSetter(ProgramEdit& edit) {
     switch (edit.row.family) {
-    case ProgramFamily::None: return;
+    case ProgramFamily::None:
+        return;
     case ProgramFamily::Value:
     case ProgramFamily::Switch:
-    case ProgramFamily::Toggle: setProgramField(edit); return;
-    case ProgramFamily::PartFlag: setProgramPartFlag(edit); return;
-    case ProgramFamily::Polarity: setProgramPolarity(edit); return;
-    case ProgramFamily::MgFrequency: setProgramMgFrequency(edit); return;
-    case ProgramFamily::Offset: setProgramOffsetValue(edit); return;
-    case ProgramFamily::OscMode: setProgramOscMode(edit); return;
-    case ProgramFamily::ResonanceSwitch: setProgramResonanceSwitch(edit); return;
+    case ProgramFamily::Toggle:
+        setProgramField(edit);
+        return;
+    case ProgramFamily::PartFlag:
+        setProgramPartFlag(edit);
+        return;
+    case ProgramFamily::Polarity:
+        setProgramPolarity(edit);
+        return;
+    case ProgramFamily::MgFrequency:
+        setProgramMgFrequency(edit);
+        return;
+    case ProgramFamily::Offset:
+        setProgramOffsetValue(edit);
+        return;
+    case ProgramFamily::OscMode:
+        setProgramOscMode(edit);
+        return;
+    case ProgramFamily::ResonanceSwitch:
+        setProgramResonanceSwitch(edit);
+        return;
     }
 }
 
@@ -80,9 +95,12 @@ int32_t CV9Host::runProgramGetter(const ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
     std::lock_guard<std::recursive_mutex> lock(engineLock);
     switch (row.family) {
-    case ProgramFamily::None: return 0;
-    case ProgramFamily::PartFlag: return edit.part ? (edit.part->flags >> row.shift) & 1 : 0;
-    case ProgramFamily::Polarity: return decodePolarity(programEditByte(edit), row.shift);
+    case ProgramFamily::None:
+        return 0;
+    case ProgramFamily::PartFlag:
+        return edit.part ? (edit.part->flags >> row.shift) & 1 : 0;
+    case ProgramFamily::Polarity:
+        return decodePolarity(programEditByte(edit), row.shift);
     case ProgramFamily::MgFrequency: {
         const uint8_t* bytes = edit.program.bytes();
         const MgSyncBytes& mg = kMgSyncBytes[size_t(row.mg)];
@@ -94,11 +112,13 @@ int32_t CV9Host::runProgramGetter(const ProgramEdit& edit) {
                 return readProgramField(row, *user);
         }
         return readProgramField(row, programEditByte(edit));
-    case ProgramFamily::ResonanceSwitch: return (programEditByte(edit) & kResonanceOffBit) ? 0 : 1;
+    case ProgramFamily::ResonanceSwitch:
+        return (programEditByte(edit) & kResonanceOffBit) ? 0 : 1;
     case ProgramFamily::Value:
     case ProgramFamily::Switch:
     case ProgramFamily::Toggle:
-    case ProgramFamily::OscMode: return readProgramField(row, programEditByte(edit));
+    case ProgramFamily::OscMode:
+        return readProgramField(row, programEditByte(edit));
     }
     return 0;
 }
@@ -121,9 +141,15 @@ void CV9Host::setProgramField(ProgramEdit& edit) {
     const int32_t argument = argumentOf(row, edit.switchValue, edit.value);
     int32_t next = 0;
     switch (row.family) {
-    case ProgramFamily::Switch: next = argument > 0 ? 1 : 0; break;
-    case ProgramFamily::Toggle: next = old == 0 ? 1 : 0; break;
-    default: next = clampToRow(row, argument); break;
+    case ProgramFamily::Switch:
+        next = argument > 0 ? 1 : 0;
+        break;
+    case ProgramFamily::Toggle:
+        next = old == 0 ? 1 : 0;
+        break;
+    default:
+        next = clampToRow(row, argument);
+        break;
     }
     if (row.cut == VoiceCut::Always || (row.cut == VoiceCut::WhenChanged && next != old))
         cutVoicesForProgramEdit(edit.track);
@@ -165,9 +191,11 @@ void CV9Host::setProgramOffsetValue(ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
     const int32_t user = clampToRow(row, argumentOf(row, edit.switchValue, edit.value));
     const int32_t offset = trackOffsetForEdit(edit.track, row.offsetTrackParameter);
-    const int32_t effective = std::clamp(row.offsetSubtracted ? user - offset : user + offset, 0, kUserValueMax);
+    const int32_t effective =
+        std::clamp(row.offsetSubtracted ? user - offset : user + offset, 0, kUserValueMax);
     std::lock_guard<std::recursive_mutex> lock(engineLock);
-    if (uint8_t* field = trackOffsetBaseField(edit.track, row.offsetField)) *field = writeProgramField(row, *field, user);
+    if (uint8_t* field = trackOffsetBaseField(edit.track, row.offsetField))
+        *field = writeProgramField(row, *field, user);
     uint8_t& b = programEditByte(edit);
     b = writeProgramField(row, b, effective);
 }
@@ -198,7 +226,9 @@ void CV9Host::setProgramResonanceSwitch(ProgramEdit& edit) {
     uint8_t& b = programEditByte(edit);
     const bool wasOn = (b & kResonanceOffBit) == 0;
     if (on != wasOn) cutVoicesForProgramEdit(edit.track);
-    auto put = [on](uint8_t& byte) { byte = uint8_t(on ? byte & ~kResonanceOffBit : byte | kResonanceOffBit); };
+    auto put = [on](uint8_t& byte) {
+        byte = uint8_t(on ? byte & ~kResonanceOffBit : byte | kResonanceOffBit);
+    };
     put(b);
     if (uint8_t* field = trackOffsetBaseField(edit.track, edit.row.offsetField)) put(*field);
 }
@@ -234,7 +264,9 @@ void CV9Host::updateMgSyncRate(int mg, int part, bool fromPlayingCopy, float bpm
 
 // ---- Records of the edit ------------------------------------------------------------
 
-int CV9Host::playingPartOfEdit(int track) const { return getMode() == kHostModeProgram ? 0 : track; }
+int CV9Host::playingPartOfEdit(int track) const {
+    return getMode() == kHostModeProgram ? 0 : track;
+}
 
 void CV9Host::refreshEditedPlayingCopy(int track) {
     if (track < 0 || track >= kTrackCount) return;
@@ -246,7 +278,9 @@ int32_t CV9Host::trackOffsetForEdit(int track, int trackParameter) {
     return (this->*(accessors.load()->trackParameterGetter))(playingPartOfEdit(track), trackParameter, 0, 0);
 }
 
-float CV9Host::programEditTempo() { return owner ? float(owner->getHostTempo()) : tempo; }
+float CV9Host::programEditTempo() {
+    return owner ? float(owner->getHostTempo()) : tempo;
+}
 
 // ---- Plug-in points -----------------------------------------------------------------
 

@@ -146,7 +146,8 @@ constexpr std::array<Row, kProgramParameterCount> buildRows() {
     r[18] = drumKey(onOff(DrumKeyRecord::kBus, 0, 8, A::Value));
     r[19] = drumKey(value(DrumKeyRecord::kGroup, 0, 127));
     // The three MGs: waveform, destination and key sync share the MG's first byte.
-    const uint8_t flags[kProgramMgCount] = {PartRecord::kPitchMgFlag, PartRecord::kVdfMgFlag, PartRecord::kVdaMgFlag};
+    const uint8_t flags[kProgramMgCount] = {PartRecord::kPitchMgFlag, PartRecord::kVdfMgFlag,
+                                            PartRecord::kVdaMgFlag};
     for (int m = 0; m < kProgramMgCount; ++m) {
         const int id = 20 + 9 * m;
         const uint8_t b = uint8_t(24 + 7 * m);
@@ -242,12 +243,15 @@ static_assert(kRows[kProgramVdf2ResonanceSwitch].family == F::ResonanceSwitch &&
 static_assert(kRows[kProgramVdf2ReleaseTime].byte == 147 && kRows[kProgramVdf2ReleaseTime].offsetField == 17);
 static_assert(kRows[119].byte == 162 && kRows[126].byte == 163);
 static_assert(kRows[kProgramVda2KeyTrackCentre].byte == 150 && kRows[kProgramVda2ReleaseTime].byte == 161);
-static_assert(kRows[kProgramVda2ReleaseTime].offsetField == 19 && kRows[kProgramVda2AttackTime].offsetField == 11);
+static_assert(kRows[kProgramVda2ReleaseTime].offsetField == 19 &&
+              kRows[kProgramVda2AttackTime].offsetField == 11);
 static_assert(kRows[kProgramVda2KeyTrackPolarity].byte == 164 && kRows[168].byte == 165);
 static_assert(kRows[kProgramVdaMgFrequency].byte == 39 && kRows[kProgramVdaMgFrequency].mg == kVdaMg);
 static_assert(kRows[kProgramVdfMgBaseNote].byte == 36 && kRows[kProgramVdfMgTempoSync].byte == 35);
 
-constexpr int32_t fieldMask(const Row& row) { return row.width >= 8 ? 0xFF : (1 << row.width) - 1; }
+constexpr int32_t fieldMask(const Row& row) {
+    return row.width >= 8 ? 0xFF : (1 << row.width) - 1;
+}
 
 } // namespace
 
@@ -268,8 +272,10 @@ uint8_t encodePolarity(uint8_t byte, int onBit, int32_t argument) {
     const uint8_t on = uint8_t(1 << onBit);
     const uint8_t negative = uint8_t(on << 4);
     uint8_t bits = 0;
-    if (argument == 0) bits = uint8_t(on | negative);
-    else if (argument == 2) bits = on;
+    if (argument == 0)
+        bits = uint8_t(on | negative);
+    else if (argument == 2)
+        bits = on;
     return uint8_t((byte & ~(on | negative)) | bits);
 }
 

@@ -1,5 +1,5 @@
-#include "engine/host/HostConstants.h"
 #include "engine/host/ProgramParameterTable.h"
+#include "engine/host/HostConstants.h"
 #include "engine/host/ProgramRecord.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(ProgramParameterTable, CrossedAftertouchBytesAndSecondBlocks) {
         int byte;
     };
     const Case cases[] = {
-        {51, 50}, {52, 49}, {69, 125}, {76, 132}, {102, 133}, {117, 147}, {118, 148},
+        {51, 50},   {52, 49},   {69, 125},  {76, 132},  {102, 133}, {117, 147}, {118, 148},
         {127, 108}, {148, 149}, {149, 150}, {160, 161}, {161, 164}, {168, 165},
     };
     for (const Case& c : cases) EXPECT_EQ(kProgramParameterRows[size_t(c.id)].byte, c.byte) << c.id;
@@ -81,7 +81,8 @@ struct PolarityCase {
 };
 
 TEST(ProgramParameterCodec, PolarityCodesLeaveTheOtherSixBits) {
-    const PolarityCase cases[] = {{0, 0x11, 0}, {1, 0x00, 1}, {2, 0x01, 2}, {3, 0x00, 1}, {-1, 0x00, 1}, {99, 0x00, 1}};
+    const PolarityCase cases[] = {{0, 0x11, 0}, {1, 0x00, 1},  {2, 0x01, 2},
+                                  {3, 0x00, 1}, {-1, 0x00, 1}, {99, 0x00, 1}};
     for (const PolarityCase& c : cases) {
         for (uint8_t before : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x5A)}) {
             for (int pair = 0; pair < 4; ++pair) {

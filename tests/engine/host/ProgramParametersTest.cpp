@@ -43,14 +43,18 @@ struct ProgramHost : ::testing::Test {
         return std::memcmp(host->getPlayingProgram(part).bytes(), edit(track), sizeof(ProgramRecord)) == 0;
     }
     uint32_t cuts(int part) const { return host->programEditTrace().voiceCuts[size_t(part)]; }
-    uint32_t syncUpdates(int mg, int part) const { return host->programEditTrace().mgSyncUpdates[size_t(mg)][size_t(part)]; }
-    int32_t syncStep(int mg, int part) const { return host->programEditTrace().mgSyncSteps[size_t(mg)][size_t(part)]; }
+    uint32_t syncUpdates(int mg, int part) const {
+        return host->programEditTrace().mgSyncUpdates[size_t(mg)][size_t(part)];
+    }
+    int32_t syncStep(int mg, int part) const {
+        return host->programEditTrace().mgSyncSteps[size_t(mg)][size_t(part)];
+    }
     Events programEvents() const { return listener.eventsNamed("programParameterChanged"); }
 };
 
 // ---- One case per family: store and clamp, getter, notification, refresh, voice cut ----
 
-constexpr int kDrumKey = 5;  // selected drum key of the fixture's track
+constexpr int kDrumKey = 5; // selected drum key of the fixture's track
 constexpr int kTrack = 2;
 
 struct FamilyCase {
@@ -58,11 +62,11 @@ struct FamilyCase {
     int id;
     int switchValue;
     int value;
-    size_t byte;      // program byte; drum-key rows: byte of the selected key's record
+    size_t byte; // program byte; drum-key rows: byte of the selected key's record
     bool drumKey;
     uint8_t before;
     uint8_t after;
-    int answer;       // getProgramParameter (track, id, 0, 0)
+    int answer; // getProgramParameter (track, id, 0, 0)
     bool cutsVoices;
 };
 
@@ -130,7 +134,8 @@ TEST_F(ProgramHost, EveryIdWritesOnlyItsOwnByteAndAnswersInRange) {
             const ProgramRecord before = *host->GetTrackProgramData(kTrack);
             host->setProgramParameter(kTrack, id, argument, argument, argument);
             size_t allowed[2] = {row.byte, row.byte};
-            if (row.space == ProgramSpace::DrumKey) allowed[0] = allowed[1] = ProgramRecord::drumKeyOffset(kDrumKey) + row.byte;
+            if (row.space == ProgramSpace::DrumKey)
+                allowed[0] = allowed[1] = ProgramRecord::drumKeyOffset(kDrumKey) + row.byte;
             if (row.family == ProgramFamily::MgFrequency) allowed[1] = kMgSyncBytes[size_t(row.mg)].times;
             for (size_t i = 0; i < sizeof(ProgramRecord); ++i) {
                 if (row.space != ProgramSpace::Part && row.family != ProgramFamily::None &&
@@ -247,7 +252,8 @@ TEST_F(ProgramHost, SyncRateReadsThePlayingCopyOrTheEditProgram) {
     EXPECT_EQ(syncStep(kPitchMg, 1), 2768);
     host->updatePitchMgSyncRate(1, true, 120.0f); // the playing copy still holds the old bytes
     const uint8_t* playing = host->getPlayingProgram(1).bytes();
-    EXPECT_EQ(syncStep(kPitchMg, 1), int32_t(mgSyncRate(playing[29], playing[30], 120.0f, kEngineRate) * 660.0f));
+    EXPECT_EQ(syncStep(kPitchMg, 1),
+              int32_t(mgSyncRate(playing[29], playing[30], 120.0f, kEngineRate) * 660.0f));
     // Parts are clamped: 8 from the playing copy, 7 from the edit programs.
     const uint32_t part7 = syncUpdates(kVdaMg, 7), part8 = syncUpdates(kVdaMg, 8);
     host->updateVdaMgSyncRate(40, true, 120.0f);
