@@ -277,6 +277,35 @@ public:
     // program mode has one record whatever the track.
     TrackOffsetRecord& trackOffsetRecord(int32_t playingMode, int track);
 
+    // ---- Program parameters -------------------------------------------------------
+    // Sets program parameter id (ProgramParameterId, 0-168) of the edit program of
+    // track 0-7 in the current mode (program mode: the program-mode program, whatever
+    // the track). Each id reads only the argument its row names (ProgramParameterTable.h);
+    // extra is read by none. Then the track's playing copy is refreshed, also for ids
+    // above 168. Dropped while a combination is auditioned, and for the current track
+    // while a program is; tracks outside 0-7 are ignored.
+    void setProgramParameter(int track, int id, int switchValue, int value, int extra);
+    // The stored value, signed fields sign-extended, single bits 0 / 1. Offset-controlled
+    // ids answer the user value for switchArg 0, the program byte otherwise. 0 for ids
+    // above 168 and for tracks without an edit program.
+    int getProgramParameter(int track, int id, int switchArg, int valueArg);
+    // Recomputes one MG's tempo-synchronised rate of a part (tempo in BPM) and hands it
+    // to the tone generator: fromPlayingCopy reads the playing copy of part 0-8, else the
+    // edit program of part 0-7 (the part is clamped into that range).
+    void updatePitchMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+    void updateVdfMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+    void updateVdaMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+
+    // What program edits and MG re-timings handed on, per part, for inspection (the
+    // voice display, tests). Written under the engine lock.
+    struct ProgramEditTrace {
+        std::array<uint32_t, kPlayingTrackCount> voiceCuts{};          // voice cuts asked for
+        std::array<uint32_t, kPlayingTrackCount> insertEffectPushes{}; // insert units brought up to date
+        std::array<std::array<uint32_t, kPlayingTrackCount>, 3> mgSyncUpdates{}; // per MG (pitch, VDF, VDA)
+        std::array<std::array<int32_t, kPlayingTrackCount>, 3> mgSyncSteps{};    // last int(rate x 660)
+    };
+    const ProgramEditTrace& programEditTrace() const { return editTrace; }
+
 protected:
     // Notifies every listener with a host-model operation, last registered first.
     template <class F> void notify(F&& f) const {
@@ -351,6 +380,53 @@ private:
     void loadFirstPresetProgram();
     // Hands the playing area and the global record to the tone generator.
     void bindToneGeneratorData();
+
+    // ---- Program parameters (private) -----------------------------------------
+    struct ProgramEdit; // one setter or getter call: row, records, track, arguments
+    void runProgramSetter(ProgramEdit& edit);
+    int32_t runProgramGetter(const ProgramEdit& edit);
+    // Family code paths (CV9HostProgramParameters.cpp), one per ProgramFamily.
+    void setProgramField(ProgramEdit& edit); // Value, Switch and Toggle rows
+    void setProgramPartFlag(ProgramEdit& edit);
+    void setProgramPolarity(ProgramEdit& edit);
+    void setProgramMgFrequency(ProgramEdit& edit);
+    void setProgramOffsetValue(ProgramEdit& edit);
+    void setProgramOscMode(ProgramEdit& edit);
+    void setProgramResonanceSwitch(ProgramEdit& edit);
+    uint8_t& programEditByte(const ProgramEdit& edit);
+    void updateMgSyncRate(int mg, int part, bool fromPlayingCopy, float bpm);
+    // The edit program's playing copy: part track, or part 0 in program mode.
+    int playingPartOfEdit(int track) const;
+    void refreshEditedPlayingCopy(int track);
+    // Track parameter 18-24 of the track in the current mode (-50..50).
+    int32_t trackOffsetForEdit(int track, int trackParameter);
+    float programEditTempo(); // BPM, from the owner (the stored tempo without one)
+
+    // Plug-in points for work that lands separately; each is the single place its
+    // caller reaches it through.
+    // Cuts every voice of the edited track's part (ToneGenerator::killPartVoices).
+    void cutVoicesForProgramEdit(int track);
+    // Hands an MG's phase step per sample (1/65,536 cycle) of part 0-8 to
+    // ToneGenerator::setPitchMgSyncRate / setVdfMgSyncRate / setVdaMgSyncRate.
+    void handMgSyncRate(int mg, int part, float rate);
+    // Field 0-19 of the track's TrackOffsetBase in the current mode, or null while the
+    // offset bases are not kept: user values then read back as the program byte.
+    uint8_t* trackOffsetBaseField(int track, int field);
+    // Brings the track's insert-effect unit up to date from its playing program
+    // (CV9Host::pushInsertEffectSettings).
+    void pushTrackInsertEffect(int track);
+    // The track's selected drum key 0-127 of the current mode's editor state
+    // (CV9Host::getSelectedDrumKey).
+    int selectedDrumKeyForEdit(int track);
+    // Sets the track's VDF select, VDF EG select and VDA select to 0, each notifying
+    // (CV9Host::setVdfSelect, setVdfEgSelect, setVdaSelect).
+    void clearTrackEditorSelects(int track);
+    // True while a browser type is selected (browser status); the tempo then re-times
+    // from the playing copies and the preview part too.
+    bool browserTypeSelected() const;
+    void retimeTempoSyncedMgs(float bpm); // after a tempo change
+
+    ProgramEditTrace editTrace;
 
     static const ModeAccessors kModeAccessors[kPlayingModeCount];
 
@@ -450,7 +526,7 @@ private:
     void resetToneGeneratorChannels() noexcept;
     void killPartVoices(int part) noexcept;
     void resetMidiChannel(int channel) noexcept;
-    void retimeTempoSyncedMgs();
+    void retimeTempoSyncedMgs(); // after a mode change
 
     static constexpr int kPartChannelCount = 4 * kPlayingTrackCount; // 36
     std::vector<float> renderStorage;          // every render buffer, one allocation

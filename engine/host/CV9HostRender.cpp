@@ -285,7 +285,7 @@ void CV9Host::suspend() {
 void CV9Host::setTempo(float bpm) {
     if (bpm == tempo) return;
     tempo = bpm;
-    retimeTempoSyncedMgs();
+    retimeTempoSyncedMgs(bpm);
 }
 
 void CV9Host::resetAllParts() {
