@@ -18,6 +18,7 @@ constexpr float kFeedbackPerStep = 0.009346962f;
 constexpr float kCoefLimit = 0.998046875f;
 constexpr float kLineMax = 0.99999809f;           // bits 0x3F7FFFE0
 constexpr float kOutputScale = 4.0f;
+constexpr int32_t kNewestFrame = 1;             // read offset of the frame written last
 constexpr int kShelfCorner = kShelfCorner1kHz;
 
 static_assert(sizeof(ModulatedDelayState) + zem::fx::kEffectStateOffset <= kChorusLineOffset);
@@ -173,7 +174,11 @@ void CV9fxModulatedDelayDsp::run(const float* const* inputs, float* const* outpu
       const float mod = shape * s.depth;  // |mod| < 366 frames: the conversion is defined
       const int32_t whole = static_cast<int32_t>(mod);  // toward zero
       const float r = mod - static_cast<float>(whole);
-      const uint32_t t = n + static_cast<uint32_t>(s.delay) + static_cast<uint32_t>(whole);
+      // A flanger sweep below -1 frame could carry the read past the newest
+      // frame into the one about to be overwritten (16,384 frames old): the read
+      // offset stays at least 1 and the negative fraction extrapolates from there.
+      const int32_t offset = std::max(s.delay + whole, kNewestFrame);
+      const uint32_t t = n + static_cast<uint32_t>(offset);
       const int lane = readLane[side];
       const float a0 = line[((t) & kLineMask) * 2 + lane];
       const float a1 = line[((t + 1u) & kLineMask) * 2 + lane];

@@ -78,6 +78,26 @@ TEST(StereoFlanger, EchoesDecayByTheFeedbackCoefficient) {
   }
 }
 
+TEST(StereoFlanger, NegativeSweepNeverReadsAheadOfTheWritePosition) {
+  // Waveform 0 bends the hump below 0 near point 117: at full depth the sweep
+  // reaches -2.4 frames, more than the 1-frame base delay at 0 ms.
+  DspHarness h(14);
+  h.setValue(3, 100);
+  h.setValue(20, 99);
+  h.setValue(21, 216);  // a cycle every 1,041 samples
+  h.setValue(22, 0);
+  h.setValue(23, 0);
+  h.setValue(24, 0);
+  std::vector<float> in(24000, 0.0f);
+  const auto burst = modtest::noise(2000, 0.5f, 23);
+  std::copy(burst.begin(), burst.end(), in.begin());
+  const auto out = h.render(in);
+  // A read past the write position would bring the burst back one line length
+  // (16,384 frames) later.
+  EXPECT_LT(modtest::peakAbs(out.left, 4000), 1e-3f);
+  EXPECT_LT(modtest::peakAbs(out.right, 4000), 1e-3f);
+}
+
 TEST(ChorusAndFlanger, SwitchOffGivesFourTimesTheEqualisedInput) {
   for (int type : {12, 13, 14, 15}) {
     DspHarness h(type);
