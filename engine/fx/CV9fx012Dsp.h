@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxCHRDsp.h"
 
 class CV9fx012Dsp : public CV9fxCHRDsp {
- public:
-  CV9fx012Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx012Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const ModulatedDelayClassData& data();
+    static const ModulatedDelayClassData& data();
 };

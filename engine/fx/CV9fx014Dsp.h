@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxFLGDsp.h"
 
 class CV9fx014Dsp : public CV9fxFLGDsp {
- public:
-  CV9fx014Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx014Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const ModulatedDelayClassData& data();
+    static const ModulatedDelayClassData& data();
 };

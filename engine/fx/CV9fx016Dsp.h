@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxPHASERDsp.h"
 
 class CV9fx016Dsp : public CV9fxPHASERDsp {
- public:
-  CV9fx016Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx016Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const PhaserClassData& data();
+    static const PhaserClassData& data();
 };

@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxTRMDsp.h"
 
 class CV9fx018Dsp : public CV9fxTRMDsp {
- public:
-  CV9fx018Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx018Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const TremoloClassData& data();
+    static const TremoloClassData& data();
 };

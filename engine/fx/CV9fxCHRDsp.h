@@ -6,7 +6,7 @@
 #include "engine/fx/CV9fxModulatedDelayDsp.h"
 
 class CV9fxCHRDsp : public CV9fxModulatedDelayDsp {
- public:
-  CV9fxCHRDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ModulatedDelayClassData& data)
-      : CV9fxModulatedDelayDsp(memory, queueCapacity, data, ModulatedDelayKind::Chorus) {}
+public:
+    CV9fxCHRDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ModulatedDelayClassData& data)
+        : CV9fxModulatedDelayDsp(memory, queueCapacity, data, ModulatedDelayKind::Chorus) {}
 };

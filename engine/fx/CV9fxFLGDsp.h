@@ -6,7 +6,7 @@
 #include "engine/fx/CV9fxModulatedDelayDsp.h"
 
 class CV9fxFLGDsp : public CV9fxModulatedDelayDsp {
- public:
-  CV9fxFLGDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ModulatedDelayClassData& data)
-      : CV9fxModulatedDelayDsp(memory, queueCapacity, data, ModulatedDelayKind::Flanger) {}
+public:
+    CV9fxFLGDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ModulatedDelayClassData& data)
+        : CV9fxModulatedDelayDsp(memory, queueCapacity, data, ModulatedDelayKind::Flanger) {}
 };

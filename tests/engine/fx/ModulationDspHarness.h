@@ -20,12 +20,12 @@
 namespace modtest {
 
 constexpr int kBlock = 32;
-constexpr int kUnset = INT_MIN;  // knob the host does not show: the class default stays
+constexpr int kUnset = INT_MIN; // knob the host does not show: the class default stays
 
 struct HostInitialValues {
-  int type;
-  int knobs[8];
-  int wetLevel;  // percent
+    int type;
+    int knobs[8];
+    int wetLevel; // percent
 };
 
 // The host's initial knob values and default wet level of each type.
@@ -43,108 +43,105 @@ inline constexpr HostInitialValues kHostInitial[] = {
 };
 
 inline const HostInitialValues& hostInitial(int type) {
-  for (const HostInitialValues& row : kHostInitial) {
-    if (row.type == type) return row;
-  }
-  return kHostInitial[0];
+    for (const HostInitialValues& row : kHostInitial) {
+        if (row.type == type) return row;
+    }
+    return kHostInitial[0];
 }
 
 struct Stereo {
-  std::vector<float> left;
-  std::vector<float> right;
+    std::vector<float> left;
+    std::vector<float> right;
 };
 
 class DspHarness {
- public:
-  explicit DspHarness(int type, int64_t queueCapacity = 8)
-      : type_(type), dsp_(effectTypeTable()[type].create(nullptr, queueCapacity)) {
-    start();
-  }
-
-  // The effect unit's order when a type becomes current, then the host's values.
-  void start() {
-    dsp_->attachWorkMemory(dsp_->workMemory());
-    dsp_->reset();
-    dsp_->activate();
-    const HostInitialValues& host = hostInitial(type_);
-    setValue(zem::fx::kWetLevelParameter, host.wetLevel);
-    setValue(zem::fx::kSecondWetLevelParameter, host.wetLevel);
-    setValue(zem::fx::kEffectSwitchParameter, 1);
-    for (int k = 0; k < 8; ++k) {
-      const int index = zem::fx::kFirstKnobParameter + k;
-      if (host.knobs[k] == kUnset) {
-        dsp_->setParameter(index, 0, dsp_->getDefaultParameter(index));
-      } else {
-        setValue(index, host.knobs[k]);
-      }
+public:
+    explicit DspHarness(int type, int64_t queueCapacity = 8)
+        : type_(type), dsp_(effectTypeTable()[type].create(nullptr, queueCapacity)) {
+        start();
     }
-  }
 
-  // A stored integer value, converted as the effect unit converts it.
-  float setValue(int index, int value, int frame = 0) {
-    return dsp_->setParameter(index, frame, dsp_->toNormalized(index, value));
-  }
-
-  Stereo render(const std::vector<float>& left, const std::vector<float>& right) {
-    Stereo out{std::vector<float>(left.size()), std::vector<float>(left.size())};
-    for (std::size_t start = 0; start < left.size(); start += kBlock) {
-      const int frames = static_cast<int>(std::min<std::size_t>(kBlock, left.size() - start));
-      const float* in[2] = {left.data() + start, right.data() + start};
-      float* o[2] = {out.left.data() + start, out.right.data() + start};
-      dsp_->process(in, o, frames, 0);
-      dsp_->clearParameterQueue();
+    // The effect unit's order when a type becomes current, then the host's values.
+    void start() {
+        dsp_->attachWorkMemory(dsp_->workMemory());
+        dsp_->reset();
+        dsp_->activate();
+        const HostInitialValues& host = hostInitial(type_);
+        setValue(zem::fx::kWetLevelParameter, host.wetLevel);
+        setValue(zem::fx::kSecondWetLevelParameter, host.wetLevel);
+        setValue(zem::fx::kEffectSwitchParameter, 1);
+        for (int k = 0; k < 8; ++k) {
+            const int index = zem::fx::kFirstKnobParameter + k;
+            if (host.knobs[k] == kUnset) {
+                dsp_->setParameter(index, 0, dsp_->getDefaultParameter(index));
+            } else {
+                setValue(index, host.knobs[k]);
+            }
+        }
     }
-    return out;
-  }
-  Stereo render(const std::vector<float>& both) { return render(both, both); }
 
-  CV9fxDsp& dsp() { return *dsp_; }
-  template <class T>
-  T& as() {
-    return dynamic_cast<T&>(*dsp_);
-  }
+    // A stored integer value, converted as the effect unit converts it.
+    float setValue(int index, int value, int frame = 0) {
+        return dsp_->setParameter(index, frame, dsp_->toNormalized(index, value));
+    }
 
- private:
-  int type_;
-  std::unique_ptr<CV9fxDsp> dsp_;
+    Stereo render(const std::vector<float>& left, const std::vector<float>& right) {
+        Stereo out{std::vector<float>(left.size()), std::vector<float>(left.size())};
+        for (std::size_t start = 0; start < left.size(); start += kBlock) {
+            const int frames = static_cast<int>(std::min<std::size_t>(kBlock, left.size() - start));
+            const float* in[2] = {left.data() + start, right.data() + start};
+            float* o[2] = {out.left.data() + start, out.right.data() + start};
+            dsp_->process(in, o, frames, 0);
+            dsp_->clearParameterQueue();
+        }
+        return out;
+    }
+    Stereo render(const std::vector<float>& both) { return render(both, both); }
+
+    CV9fxDsp& dsp() { return *dsp_; }
+    template <class T> T& as() { return dynamic_cast<T&>(*dsp_); }
+
+private:
+    int type_;
+    std::unique_ptr<CV9fxDsp> dsp_;
 };
 
 inline std::vector<float> impulse(std::size_t length, float amplitude = 0.5f, std::size_t at = 0) {
-  std::vector<float> v(length, 0.0f);
-  if (at < length) v[at] = amplitude;
-  return v;
+    std::vector<float> v(length, 0.0f);
+    if (at < length) v[at] = amplitude;
+    return v;
 }
 
 inline std::vector<float> noise(std::size_t length, float amplitude, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-  std::vector<float> v(length);
-  for (float& x : v) x = dist(rng);
-  return v;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
+    std::vector<float> v(length);
+    for (float& x : v) x = dist(rng);
+    return v;
 }
 
 inline std::vector<float> sine(std::size_t length, float amplitude, double hz) {
-  std::vector<float> v(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    v[i] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * hz * i / 31250.0));
-  }
-  return v;
+    std::vector<float> v(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        v[i] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * hz * i / 31250.0));
+    }
+    return v;
 }
 
 inline std::size_t argMaxAbs(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-  to = std::min(to, v.size());
-  std::size_t best = from;
-  for (std::size_t i = from; i < to; ++i) {
-    if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
-  }
-  return best;
+    to = std::min(to, v.size());
+    std::size_t best = from;
+    for (std::size_t i = from; i < to; ++i) {
+        if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
+    }
+    return best;
 }
 
 inline float peakAbs(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-  to = std::min(to, v.size());
-  float peak = 0.0f;
-  for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(v[i]));
-  return peak;
+    to = std::min(to, v.size());
+    float peak = 0.0f;
+    for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(v[i]));
+    return peak;
 }
 
-}  // namespace modtest
+} // namespace modtest
