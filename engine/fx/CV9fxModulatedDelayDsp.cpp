@@ -166,10 +166,9 @@ void CV9fxModulatedDelayDsp::run(const float* const* inputs, float* const* outpu
         const int readLane[2] = {s.ownLanes != 0 ? 0 : 1, s.ownLanes != 0 ? 1 : 0};
         float d[2];
         for (int side = 0; side < 2; ++side) {
-            float shape = LfoTables::read(w, s.waveSegment, points[side], f);
-            if constexpr (kFlanger) {
-                shape += s.shapeWeight * LfoTables::read(w, LfoTables::kDoubleHumpSegment, points[side], f);
-            }
+            const float shape = kFlanger
+                                    ? LfoTables::bentRead(w, s.waveSegment, s.shapeWeight, points[side], f)
+                                    : LfoTables::read(w, s.waveSegment, points[side], f);
             const float mod = shape * s.depth;               // |mod| < 366 frames: the conversion is defined
             const int32_t whole = static_cast<int32_t>(mod); // toward zero
             const float r = mod - static_cast<float>(whole);

@@ -46,6 +46,7 @@ public:
     void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const PhaserState& state() const noexcept { return *state_; }
+    int speedStep() const noexcept { return speedStep_; }
 
 protected:
     void processSamples(const float* const* inputs, float* const* outputs, int frames,

@@ -48,15 +48,6 @@ void CV9fxTRMDsp::reset() noexcept {
     }
 }
 
-float CV9fxTRMDsp::modulation(const float* wave, int32_t segment, float shapeWeight, uint32_t phase,
-                              uint32_t offset) noexcept {
-    const uint32_t p = LfoTables::point(phase, offset);
-    const float f = LfoTables::fraction(phase);
-    const float v = LfoTables::read(wave, segment, p, f) +
-                    shapeWeight * LfoTables::read(wave, LfoTables::kDoubleHumpSegment, p, f);
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
 void CV9fxTRMDsp::applyKnob(int index, int frame, int step) noexcept {
     TremoloState& s = *state_;
     switch (index) {
@@ -113,7 +104,9 @@ void CV9fxTRMDsp::processSamples(const float* const* inputs, float* const* outpu
             s.previousInput[side] = x;
             s.previousLow[side] = y;
             s.previousHigh[side] = z;
-            const float v = modulation(w, s.waveSegment, s.shapeWeight, s.phase, offsets[side]);
+            const float v =
+                LfoTables::bentLevel(w, s.waveSegment, s.shapeWeight,
+                                     LfoTables::point(s.phase, offsets[side]), LfoTables::fraction(s.phase));
             out[side][i] =
                 std::clamp(kOutputScale * (z + g * (s.depth * v * kK * z - (z + kK * z))), -1.0f, 1.0f);
         }

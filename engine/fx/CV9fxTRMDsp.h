@@ -48,9 +48,8 @@ public:
     void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const TremoloState& state() const noexcept { return *state_; }
-    // The LFO level 0..1 that scales the depth, for a phase and a wave-point offset.
-    static float modulation(const float* wave, int32_t segment, float shapeWeight, uint32_t phase,
-                            uint32_t offset) noexcept;
+    int speedStep() const noexcept { return speedStep_; }
+    int depthStep() const noexcept { return depthStep_; }
 
 protected:
     void processSamples(const float* const* inputs, float* const* outputs, int frames,

@@ -46,4 +46,13 @@ public:
         const float a = w[segment + static_cast<int32_t>(p)];
         return a + f * (w[segment + static_cast<int32_t>(p) + 1] - a);
     }
+    // A segment bent by the double hump: read(segment) + weight x read(double hump),
+    // as the flangers sweep (unclamped) and the tremolos scale (clamped to 0..1).
+    static float bentRead(const float* w, int32_t segment, float weight, uint32_t p, float f) noexcept {
+        return read(w, segment, p, f) + weight * read(w, kDoubleHumpSegment, p, f);
+    }
+    static float bentLevel(const float* w, int32_t segment, float weight, uint32_t p, float f) noexcept {
+        const float v = bentRead(w, segment, weight, p, f);
+        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    }
 };

@@ -89,4 +89,15 @@ TEST(LfoTables, PointAndFractionOfAPhase) {
     EXPECT_FLOAT_EQ(LfoTables::read(w, LfoTables::kTriangleSegment, 5, 0.5f), 44.0f / 512.0f);
 }
 
+TEST(LfoTables, BentLevelIsHeldWithinZeroAndOne) {
+    const float* w = LfoTables::wave();
+    // Point 40: hump 0.81, double hump 0.92.
+    const float bent = LfoTables::bentRead(w, LfoTables::kHumpSegment, 0.5f, 40, 0.0f);
+    EXPECT_FLOAT_EQ(bent, w[40] + 0.5f * w[LfoTables::kDoubleHumpSegment + 40]);
+    EXPECT_GT(bent, 1.0f);
+    EXPECT_EQ(LfoTables::bentLevel(w, LfoTables::kHumpSegment, 0.5f, 40, 0.0f), 1.0f);
+    EXPECT_LT(LfoTables::bentRead(w, LfoTables::kHumpSegment, -1.0f, 40, 0.0f), 0.0f);
+    EXPECT_EQ(LfoTables::bentLevel(w, LfoTables::kHumpSegment, -1.0f, 40, 0.0f), 0.0f);
+}
+
 } // namespace
