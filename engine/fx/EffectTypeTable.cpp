@@ -1,6 +1,11 @@
 #include "engine/fx/EffectTypeTable.h"
 
 #include "engine/fx/CV9fx000Dsp.h"
+#include "engine/fx/CV9fx010Dsp.h"
+#include "engine/fx/CV9fx011Dsp.h"
+#include "engine/fx/CV9fx020Dsp.h"
+#include "engine/fx/CV9fx021Dsp.h"
+#include "engine/fx/CV9fx022Dsp.h"
 
 namespace {
 
@@ -20,8 +25,8 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::EarlyReflection1, "Early Reflection 1", kPassThrough},
     {EffectType::EarlyReflection2, "Early Reflection 2", kPassThrough},
     {EffectType::EarlyReflection3, "Early Reflection 3", kPassThrough},
-    {EffectType::StereoDelay, "Stereo Delay", kPassThrough},
-    {EffectType::CrossDelay, "Cross Delay", kPassThrough},
+    {EffectType::StereoDelay, "Stereo Delay", &makeEffectDsp<CV9fx010Dsp>},
+    {EffectType::CrossDelay, "Cross Delay", &makeEffectDsp<CV9fx011Dsp>},
     {EffectType::StereoChorus1, "Stereo Chorus 1", kPassThrough},
     {EffectType::StereoChorus2, "Stereo Chorus 2", kPassThrough},
     {EffectType::StereoFlanger, "Stereo Flanger", kPassThrough},
@@ -30,9 +35,9 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::Phaser2, "Phaser 2", kPassThrough},
     {EffectType::StereoTremolo1, "Stereo Tremolo 1", kPassThrough},
     {EffectType::StereoTremolo2, "Stereo Tremolo 2", kPassThrough},
-    {EffectType::Equalizer, "Equalizer", kPassThrough},
-    {EffectType::OverDrive, "Over Drive", kPassThrough},
-    {EffectType::Distortion, "Distortion", kPassThrough},
+    {EffectType::Equalizer, "Equalizer", &makeEffectDsp<CV9fx020Dsp>},
+    {EffectType::OverDrive, "Over Drive", &makeEffectDsp<CV9fx021Dsp>},
+    {EffectType::Distortion, "Distortion", &makeEffectDsp<CV9fx022Dsp>},
     {EffectType::Exciter, "Exciter", kPassThrough},
     {EffectType::SymphonicEnsemble, "Symphonic Ensemble", kPassThrough},
     {EffectType::RotarySpeaker, "Rotary Speaker", kPassThrough},
