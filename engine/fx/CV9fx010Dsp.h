@@ -6,10 +6,10 @@
 #include "engine/fx/CV9fxFIXDLY1Dsp.h"
 
 class CV9fx010Dsp : public CV9fxFIXDLY1Dsp {
- public:
-  CV9fx010Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx010Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  void resetDelayTaps() noexcept override;
+    void resetDelayTaps() noexcept override;
 
-  static const FixedDelayClassData& classData() noexcept;
+    static const FixedDelayClassData& classData() noexcept;
 };

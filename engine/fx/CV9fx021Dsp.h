@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxOVDDsp.h"
 
 class CV9fx021Dsp : public CV9fxOVDDsp {
- public:
-  CV9fx021Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx021Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const OverdriveClassData& classData() noexcept;
+    static const OverdriveClassData& classData() noexcept;
 };

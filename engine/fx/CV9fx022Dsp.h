@@ -5,8 +5,8 @@
 #include "engine/fx/CV9fxDST2Dsp.h"
 
 class CV9fx022Dsp : public CV9fxDST2Dsp {
- public:
-  CV9fx022Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx022Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const DistortionClassData& classData() noexcept;
+    static const DistortionClassData& classData() noexcept;
 };

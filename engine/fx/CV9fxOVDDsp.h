@@ -11,36 +11,36 @@
 #include "engine/fx/DriveStates.h"
 
 struct OverdriveClassData {
-  EffectKnobRanges knobs;       // parameters 20-27
-  OverdriveState stateTemplate; // copied into the state by activate
-  float defaultWetLevel;        // percent
+    EffectKnobRanges knobs;       // parameters 20-27
+    OverdriveState stateTemplate; // copied into the state by activate
+    float defaultWetLevel;        // percent
 };
 
 class CV9fxOVDDsp : public CV9fxKnobDsp {
- public:
-  static constexpr int kDriveParameter = 22;   // 0..100
-  static constexpr int kLevelParameter = 23;   // 0..100
-  static constexpr int kHighEqParameter = 26;  // dB -12..12
-  static constexpr int kLowEqParameter = 27;   // dB -12..12
-  static constexpr std::size_t kLineOffset = 664;  // bytes into the work memory
+public:
+    static constexpr int kDriveParameter = 22;      // 0..100
+    static constexpr int kLevelParameter = 23;      // 0..100
+    static constexpr int kHighEqParameter = 26;     // dB -12..12
+    static constexpr int kLowEqParameter = 27;      // dB -12..12
+    static constexpr std::size_t kLineOffset = 664; // bytes into the work memory
 
-  // data: the type's class data, kept for the object's life (not owned).
-  CV9fxOVDDsp(EffectWorkMemory* memory, int64_t queueCapacity, const OverdriveClassData& data);
+    // data: the type's class data, kept for the object's life (not owned).
+    CV9fxOVDDsp(EffectWorkMemory* memory, int64_t queueCapacity, const OverdriveClassData& data);
 
-  void reset() noexcept override;
-  void activate() noexcept override;
-  void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
+    void reset() noexcept override;
+    void activate() noexcept override;
+    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
-  OverdriveState& state() noexcept { return *state_; }
+    OverdriveState& state() noexcept { return *state_; }
 
- protected:
-  void applyKnob(int index, int frame, int step) noexcept override;
-  void processSamples(const float* const* inputs, float* const* outputs, int frames,
-                      int channel) noexcept override;
+protected:
+    void applyKnob(int index, int frame, int step) noexcept override;
+    void processSamples(const float* const* inputs, float* const* outputs, int frames,
+                        int channel) noexcept override;
 
- private:
-  void placeState() noexcept;
+private:
+    void placeState() noexcept;
 
-  const OverdriveClassData& data_;
-  OverdriveState* state_ = nullptr;
+    const OverdriveClassData& data_;
+    OverdriveState* state_ = nullptr;
 };

@@ -15,22 +15,23 @@
 #include "engine/fx/FourLaneLine.h"
 
 struct DampedDelayLoop {
-  float feedback;   // -0.998046875 .. 0.998046875
-  float damping;    // Da of the damping table
-  float inputGain;  // Db of the damping table (negative: every repeat inverts)
+    float feedback;  // -0.998046875 .. 0.998046875
+    float damping;   // Da of the damping table
+    float inputGain; // Db of the damping table (negative: every repeat inverts)
 };
 
 class DampedDelay {
- public:
-  static constexpr float kClipLow = -1.0f;
-  static constexpr float kClipHigh = 0.99999809f;  // float bits 0x3F7FFFE0
+public:
+    static constexpr float kClipLow = -1.0f;
+    static constexpr float kClipHigh = 0.99999809f; // float bits 0x3F7FFFE0
 
-  template <int Lanes>
-  static float step(LaneDelayLine<Lanes>& line, uint32_t position, int32_t delay, int32_t dampTap, int readLane,
-                    int writeLane, const DampedDelayLoop& loop, float input) noexcept {
-    const float delayed = line.read(position, delay, readLane);
-    const float u = std::clamp(input + delayed * loop.feedback * loop.inputGain, kClipLow, kClipHigh);
-    line.write(position, writeLane, loop.damping * line.read(position, dampTap, readLane) + loop.inputGain * u);
-    return delayed;
-  }
+    template <int Lanes>
+    static float step(LaneDelayLine<Lanes>& line, uint32_t position, int32_t delay, int32_t dampTap,
+                      int readLane, int writeLane, const DampedDelayLoop& loop, float input) noexcept {
+        const float delayed = line.read(position, delay, readLane);
+        const float u = std::clamp(input + delayed * loop.feedback * loop.inputGain, kClipLow, kClipHigh);
+        line.write(position, writeLane,
+                   loop.damping * line.read(position, dampTap, readLane) + loop.inputGain * u);
+        return delayed;
+    }
 };

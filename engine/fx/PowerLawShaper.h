@@ -6,15 +6,14 @@
 
 #include <cmath>
 
-template <int Power>
-struct PowerLawShaper {
-  static_assert(Power > 0 && (Power & (Power - 1)) == 0, "the power is reached by squaring");
+template <int Power> struct PowerLawShaper {
+    static_assert(Power > 0 && (Power & (Power - 1)) == 0, "the power is reached by squaring");
 
-  static float shape(float s, float a, float c) noexcept {
-    const float q = 1.0f + c * std::fabs(s * a);
-    float p = q;
-    for (int k = 1; k < Power; k *= 2) p *= p;
-    const float v = a + c * p;
-    return s >= 0.0f ? v : -v;
-  }
+    static float shape(float s, float a, float c) noexcept {
+        const float q = 1.0f + c * std::fabs(s * a);
+        float p = q;
+        for (int k = 1; k < Power; k *= 2) p *= p;
+        const float v = a + c * p;
+        return s >= 0.0f ? v : -v;
+    }
 };

@@ -24,10 +24,10 @@
 namespace {
 
 struct TypeCase {
-  int type;
-  DspMaker make;
-  HostSettings host;  // the host's initial knob values (delay times as pushed 16-bit) and wet level
-  float defaultWet;   // normalised default of parameter 3
+    int type;
+    DspMaker make;
+    HostSettings host; // the host's initial knob values (delay times as pushed 16-bit) and wet level
+    float defaultWet;  // normalised default of parameter 3
 };
 
 const TypeCase kTypes[] = {
@@ -38,89 +38,90 @@ const TypeCase kTypes[] = {
     {22, dspMaker<CV9fx022Dsp>(), {{0, 0, 80, 20, 0, 0, 0, 0}, 100}, 1.0f},
 };
 
-constexpr int kFrames = 31250;  // one second
+constexpr int kFrames = 31250; // one second
 
 class DelayEqDriveTypes : public testing::TestWithParam<TypeCase> {
- protected:
-  DelayEqDriveTypes() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
+protected:
+    DelayEqDriveTypes() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
 
-  static void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f) << what << " sample " << i << " = " << v[i];
+    static void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
+                << what << " sample " << i << " = " << v[i];
+        }
     }
-  }
-  void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
-    harness.render(left, right);
-    expectFiniteAndBounded(left, what);
-    expectFiniteAndBounded(right, what);
-  }
+    void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
+        harness.render(left, right);
+        expectFiniteAndBounded(left, what);
+        expectFiniteAndBounded(right, what);
+    }
 
-  EffectDspHarness harness;
-  std::mt19937 rng{97531};
+    EffectDspHarness harness;
+    std::mt19937 rng{97531};
 };
 
 TEST_P(DelayEqDriveTypes, StaysFiniteAndBoundedOnHostileSignals) {
-  std::uniform_real_distribution<float> full(-1.0f, 1.0f);
-  std::vector<float> noiseL(kFrames), noiseR(kFrames);
-  for (std::size_t i = 0; i < noiseL.size(); ++i) {
-    noiseL[i] = full(rng);
-    noiseR[i] = full(rng);
-  }
-  renderAndCheck(noiseL, noiseR, "full-scale noise");
+    std::uniform_real_distribution<float> full(-1.0f, 1.0f);
+    std::vector<float> noiseL(kFrames), noiseR(kFrames);
+    for (std::size_t i = 0; i < noiseL.size(); ++i) {
+        noiseL[i] = full(rng);
+        noiseR[i] = full(rng);
+    }
+    renderAndCheck(noiseL, noiseR, "full-scale noise");
 
-  std::vector<float> impulse(kFrames, 0.0f);
-  impulse[0] = 1.0f;
-  renderAndCheck(impulse, impulse, "impulse");
-  renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "full-scale DC");
-  renderAndCheck(std::vector<float>(kFrames, std::numeric_limits<float>::denorm_min()),
-                 std::vector<float>(kFrames, -1e-38f), "denormal-range input");
+    std::vector<float> impulse(kFrames, 0.0f);
+    impulse[0] = 1.0f;
+    renderAndCheck(impulse, impulse, "impulse");
+    renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "full-scale DC");
+    renderAndCheck(std::vector<float>(kFrames, std::numeric_limits<float>::denorm_min()),
+                   std::vector<float>(kFrames, -1e-38f), "denormal-range input");
 
-  // Every knob at its extremes, with feedback and drive at their limits.
-  for (int k = 0; k < 8; ++k) harness.setKnob(k, (k % 2 == 0) ? 100000 : -100000);
-  renderAndCheck(noiseL, noiseR, "knobs at their limits");
+    // Every knob at its extremes, with feedback and drive at their limits.
+    for (int k = 0; k < 8; ++k) harness.setKnob(k, (k % 2 == 0) ? 100000 : -100000);
+    renderAndCheck(noiseL, noiseR, "knobs at their limits");
 }
 
 TEST_P(DelayEqDriveTypes, FallsSilentAfterReset) {
-  std::uniform_real_distribution<float> half(-0.5f, 0.5f);
-  std::vector<float> left(kFrames), right(kFrames);
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    left[i] = half(rng);
-    right[i] = half(rng);
-  }
-  harness.render(left, right);
-  harness.dsp().reset();
-  std::vector<float> silenceL(kFrames, 0.0f), silenceR(kFrames, 0.0f);
-  harness.render(silenceL, silenceR);
-  EXPECT_EQ(firstNonZero(silenceL), -1);
-  EXPECT_EQ(firstNonZero(silenceR), -1);
+    std::uniform_real_distribution<float> half(-0.5f, 0.5f);
+    std::vector<float> left(kFrames), right(kFrames);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = half(rng);
+        right[i] = half(rng);
+    }
+    harness.render(left, right);
+    harness.dsp().reset();
+    std::vector<float> silenceL(kFrames, 0.0f), silenceR(kFrames, 0.0f);
+    harness.render(silenceL, silenceR);
+    EXPECT_EQ(firstNonZero(silenceL), -1);
+    EXPECT_EQ(firstNonZero(silenceR), -1);
 }
 
 TEST_P(DelayEqDriveTypes, ParametersClampToTheirRowsAndInertIndexesKeepNothing) {
-  CV9fxDsp& dsp = harness.dsp();
-  EXPECT_FLOAT_EQ(dsp.getDefaultParameter(3), GetParam().defaultWet);
-  EXPECT_FLOAT_EQ(dsp.getDefaultParameter(4), 1.0f);
-  for (int k = 0; k < 8; ++k) {
-    const int index = 20 + k;
-    EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, 7.5f), 1.0f) << index;
-    EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, -3.0f), 0.0f) << index;
-    EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, std::numeric_limits<float>::quiet_NaN()), 0.0f) << index;
-    EXPECT_FLOAT_EQ(dsp.getParameter(index), 0.0f) << index;
-  }
-  for (int index : {0, 1, 2, 6, 19, 28, 31}) {
-    EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, 0.25f), 0.25f) << index;
-    EXPECT_EQ(dsp.getParameter(index), 0.0f) << index;
-    EXPECT_EQ(dsp.toNormalized(index, 5), 0.0f) << index;
-  }
-  // The switch default follows the current switch.
-  dsp.setParameter(5, 0, 0.0f);
-  EXPECT_EQ(dsp.getDefaultParameter(5), 0.0f);
-  dsp.setParameter(5, 0, 1.0f);
-  EXPECT_EQ(dsp.getDefaultParameter(5), 1.0f);
+    CV9fxDsp& dsp = harness.dsp();
+    EXPECT_FLOAT_EQ(dsp.getDefaultParameter(3), GetParam().defaultWet);
+    EXPECT_FLOAT_EQ(dsp.getDefaultParameter(4), 1.0f);
+    for (int k = 0; k < 8; ++k) {
+        const int index = 20 + k;
+        EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, 7.5f), 1.0f) << index;
+        EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, -3.0f), 0.0f) << index;
+        EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, std::numeric_limits<float>::quiet_NaN()), 0.0f) << index;
+        EXPECT_FLOAT_EQ(dsp.getParameter(index), 0.0f) << index;
+    }
+    for (int index : {0, 1, 2, 6, 19, 28, 31}) {
+        EXPECT_FLOAT_EQ(dsp.setParameter(index, 0, 0.25f), 0.25f) << index;
+        EXPECT_EQ(dsp.getParameter(index), 0.0f) << index;
+        EXPECT_EQ(dsp.toNormalized(index, 5), 0.0f) << index;
+    }
+    // The switch default follows the current switch.
+    dsp.setParameter(5, 0, 0.0f);
+    EXPECT_EQ(dsp.getDefaultParameter(5), 0.0f);
+    dsp.setParameter(5, 0, 1.0f);
+    EXPECT_EQ(dsp.getDefaultParameter(5), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DelayEqDriveTypes, testing::ValuesIn(kTypes),
                          [](const testing::TestParamInfo<TypeCase>& info) {
-                           return "Type" + std::to_string(info.param.type);
+                             return "Type" + std::to_string(info.param.type);
                          });
 
 // Through the effect unit: each type's row makes its class, and rendering with
@@ -128,35 +129,35 @@ INSTANTIATE_TEST_SUITE_P(Types, DelayEqDriveTypes, testing::ValuesIn(kTypes),
 class DelayEqDriveInUnit : public FxUnitFixture {};
 
 TEST_F(DelayEqDriveInUnit, RowsMakeTheirClassesAndRenderWithoutAllocating) {
-  const EffectTypeTable& table = effectTypeTable();
-  EffectWorkMemory* memory = allocateEffectWorkMemory();
-  ASSERT_NE(memory, nullptr);
-  EXPECT_NE(dynamic_cast<CV9fx010Dsp*>(table[10].create(memory, 1).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CV9fx011Dsp*>(table[11].create(memory, 1).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CV9fx020Dsp*>(table[20].create(memory, 1).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CV9fx021Dsp*>(table[21].create(memory, 1).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CV9fx022Dsp*>(table[22].create(memory, 1).get()), nullptr);
-  freeEffectWorkMemory(memory);
+    const EffectTypeTable& table = effectTypeTable();
+    EffectWorkMemory* memory = allocateEffectWorkMemory();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_NE(dynamic_cast<CV9fx010Dsp*>(table[10].create(memory, 1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CV9fx011Dsp*>(table[11].create(memory, 1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CV9fx020Dsp*>(table[20].create(memory, 1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CV9fx021Dsp*>(table[21].create(memory, 1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CV9fx022Dsp*>(table[22].create(memory, 1).get()), nullptr);
+    freeEffectWorkMemory(memory);
 
-  fillNoise(0, 0.5f);
-  fillNoise(1, 0.5f);
-  AllocationCounter counter;
-  for (const TypeCase& c : kTypes) {
-    unit->setParameterValue(2, 0, c.type, 0);
-    unit->setParameterValue(2, 1, c.type, 0);
-    for (int k = 0; k < 8; ++k) {
-      unit->setParameterValue(0, 20 + k, c.host.knobs[k], 0);
-      unit->setParameterValue(1, 20 + k, c.host.knobs[k], 0);
+    fillNoise(0, 0.5f);
+    fillNoise(1, 0.5f);
+    AllocationCounter counter;
+    for (const TypeCase& c : kTypes) {
+        unit->setParameterValue(2, 0, c.type, 0);
+        unit->setParameterValue(2, 1, c.type, 0);
+        for (int k = 0; k < 8; ++k) {
+            unit->setParameterValue(0, 20 + k, c.host.knobs[k], 0);
+            unit->setParameterValue(1, 20 + k, c.host.knobs[k], 0);
+        }
+        unit->setParameterValue(0, 5, 1, 0);
+        unit->setParameterValue(1, 5, 1, 0);
+        runBlocks(20);
+        EXPECT_EQ(unit->effectType(0), c.type);
+        for (const auto& channel : out) {
+            for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+        }
     }
-    unit->setParameterValue(0, 5, 1, 0);
-    unit->setParameterValue(1, 5, 1, 0);
-    runBlocks(20);
-    EXPECT_EQ(unit->effectType(0), c.type);
-    for (const auto& channel : out) {
-      for (float v : channel) ASSERT_TRUE(std::isfinite(v));
-    }
-  }
-  EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_EQ(counter.allocations(), 0u);
 }
 
-}  // namespace
+} // namespace
