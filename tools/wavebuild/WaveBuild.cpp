@@ -347,7 +347,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
         regionStart[i] = uint32_t(wave.size());
         wave.insert(wave.end(), regions_[i].samples.begin(), regions_[i].samples.end());
     }
-    if (uint64_t(wave.size()) * 2 >= kMaxWaveBytes && !std::getenv("WAVEBUILD_REPORT")) {
+    if (uint64_t(wave.size()) * 2 >= kMaxWaveBytes) {
         error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 64 MiB";
         return false;
     }
