@@ -506,6 +506,8 @@ private:
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
     void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    void setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value);
+    void setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value);
 
     std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
     std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};
