@@ -10,7 +10,17 @@
 #include "engine/fx/CV9fx007Dsp.h"
 #include "engine/fx/CV9fx008Dsp.h"
 #include "engine/fx/CV9fx009Dsp.h"
+#include "engine/fx/CV9fx012Dsp.h"
+#include "engine/fx/CV9fx013Dsp.h"
+#include "engine/fx/CV9fx014Dsp.h"
+#include "engine/fx/CV9fx015Dsp.h"
+#include "engine/fx/CV9fx016Dsp.h"
+#include "engine/fx/CV9fx017Dsp.h"
+#include "engine/fx/CV9fx018Dsp.h"
+#include "engine/fx/CV9fx019Dsp.h"
 #include "engine/fx/CV9fx023Dsp.h"
+#include "engine/fx/CV9fx024Dsp.h"
+#include "engine/fx/CV9fx025Dsp.h"
 #include "engine/fx/CV9fx034Dsp.h"
 
 namespace {
@@ -33,20 +43,20 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::EarlyReflection3, "Early Reflection 3", &makeEffectDsp<CV9fx009Dsp>},
     {EffectType::StereoDelay, "Stereo Delay", kPassThrough},
     {EffectType::CrossDelay, "Cross Delay", kPassThrough},
-    {EffectType::StereoChorus1, "Stereo Chorus 1", kPassThrough},
-    {EffectType::StereoChorus2, "Stereo Chorus 2", kPassThrough},
-    {EffectType::StereoFlanger, "Stereo Flanger", kPassThrough},
-    {EffectType::CrossFlanger, "Cross Flanger ", kPassThrough},  // the trailing blank is part of the name
-    {EffectType::Phaser1, "Phaser 1", kPassThrough},
-    {EffectType::Phaser2, "Phaser 2", kPassThrough},
-    {EffectType::StereoTremolo1, "Stereo Tremolo 1", kPassThrough},
-    {EffectType::StereoTremolo2, "Stereo Tremolo 2", kPassThrough},
+    {EffectType::StereoChorus1, "Stereo Chorus 1", &makeEffectDsp<CV9fx012Dsp>},
+    {EffectType::StereoChorus2, "Stereo Chorus 2", &makeEffectDsp<CV9fx013Dsp>},
+    {EffectType::StereoFlanger, "Stereo Flanger", &makeEffectDsp<CV9fx014Dsp>},
+    {EffectType::CrossFlanger, "Cross Flanger ", &makeEffectDsp<CV9fx015Dsp>},  // the trailing blank is part of the name
+    {EffectType::Phaser1, "Phaser 1", &makeEffectDsp<CV9fx016Dsp>},
+    {EffectType::Phaser2, "Phaser 2", &makeEffectDsp<CV9fx017Dsp>},
+    {EffectType::StereoTremolo1, "Stereo Tremolo 1", &makeEffectDsp<CV9fx018Dsp>},
+    {EffectType::StereoTremolo2, "Stereo Tremolo 2", &makeEffectDsp<CV9fx019Dsp>},
     {EffectType::Equalizer, "Equalizer", kPassThrough},
     {EffectType::OverDrive, "Over Drive", kPassThrough},
     {EffectType::Distortion, "Distortion", kPassThrough},
     {EffectType::Exciter, "Exciter", &makeEffectDsp<CV9fx023Dsp>},
-    {EffectType::SymphonicEnsemble, "Symphonic Ensemble", kPassThrough},
-    {EffectType::RotarySpeaker, "Rotary Speaker", kPassThrough},
+    {EffectType::SymphonicEnsemble, "Symphonic Ensemble", &makeEffectDsp<CV9fx024Dsp>},
+    {EffectType::RotarySpeaker, "Rotary Speaker", &makeEffectDsp<CV9fx025Dsp>},
     {EffectType::DelayHall, "Delay / Hall", kPassThrough},
     {EffectType::DelayRoom, "Delay / Room", kPassThrough},
     {EffectType::DelayEarlyReflection, "Delay / Early Reflection", kPassThrough},

@@ -92,22 +92,6 @@ uint8_t* CV9Host::insertEffectBlock(int track) {
 
 int CV9Host::playingPartOfTrack(int track) const { return getMode() == kHostModeProgram ? 0 : track; }
 
-int CV9Host::masterEffectSelect() const {
-    const int m = getMode();
-    if (m == kHostModeCombination) return editor.combination[20] & 1;
-    if (m == kHostModeMulti) return editor.multi[18] & 1;
-    return 0;
-}
-
-int CV9Host::insertEffectSelect(int track) const {
-    const int t = std::clamp(track, 0, kTrackCount - 1);
-    switch (getMode()) {
-    case kHostModeCombination: return editor.combination[size_t(21 + t)] & 1;
-    case kHostModeMulti: return editor.multi[size_t(19 + t)] & 1;
-    default: return editor.program[3] & 1;
-    }
-}
-
 void CV9Host::copyMasterBlockToPlaying() {
     const uint8_t* block = masterEffectBlock();
     if (!block) return;
@@ -213,7 +197,7 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
             block[row.offset + 1] = uint8_t(v);
             sendToUnit(unit, slot, kSlotWet2, v);
         }
-        announce = masterEffectSelect() == slot;
+        announce = getMasterEffectSelect() == slot;
         break;
     }
     case 6:
@@ -287,7 +271,7 @@ void CV9Host::setInsertWetLevel(int track, int id, int value, bool sendFirst, bo
         block[id + 1] = uint8_t(stored);
         sendToUnit(unit, slot, kSlotWet2, stored);
     }
-    if (announce && insertEffectSelect(track) == slot)
+    if (announce && getInsertEffectSelect(track) == slot)
         notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); });
 }
 

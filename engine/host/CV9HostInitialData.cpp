@@ -114,14 +114,9 @@ void CV9Host::initializeEditData() {
 
 // ---- Calls into the MIDI intake and the tone generator ------------------------------
 
-void CV9Host::resetMidiIntakeState() {
-    // Filled in by the MIDI intake: bank-select latches -1 with no request pending,
-    // RPN state, note bookkeeping and the eight note-event enables cleared.
-}
-
 void CV9Host::bindToneGeneratorData() {
-    // The tone generator binds the playing area and the global record here, under
-    // the engine lock.
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    toneGenerator.bindHostData(playingTracks.data(), playingPrograms.data(), global.get());
 }
 
 // ---- Preset and bank loading -----------------------------------------------------
