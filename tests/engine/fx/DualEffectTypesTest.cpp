@@ -30,8 +30,8 @@ namespace {
 struct DualCase {
     int type;
     DspMaker make;
-    HostSettings host; // the host's initial knobs as the unit receives them, left wet level
-    int rightWet;      // percent
+    HostSettings host;    // the host's initial knobs as the unit receives them, left wet level
+    int rightWet;         // percent
     bool invertedRepeats; // the delay half's echoes come out with the sign opposite to the input
 };
 
@@ -48,7 +48,9 @@ const DualCase kTypes[] = {
     {33, dspMaker<CV9fx033Dsp>(), {{250, 0, 50, 10, 80, 52, 0, 0}, 30}, 100, false},
 };
 
-void PrintTo(const DualCase& c, std::ostream* os) { *os << "type " << c.type; }
+void PrintTo(const DualCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
 
 constexpr int kFrames = 31250; // one second
 constexpr float kLineHigh = 0.99999809f;
@@ -65,7 +67,8 @@ protected:
     }
     void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
         for (std::size_t i = 0; i < v.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f) << what << " sample " << i << " = " << v[i];
+            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
+                << what << " sample " << i << " = " << v[i];
         }
     }
     void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
@@ -145,7 +148,8 @@ TEST_P(DualEffectTypes, DelayHalfEchoArrivalRatioAndSign) {
         int delayMs, feedback, damp;
     };
     for (const Row row : {Row{0, 50, 0}, Row{250, 50, 10}, Row{500, -99, 0}, Row{37, 99, 99}}) {
-        SCOPED_TRACE(testing::Message() << row.delayMs << " ms, feedback " << row.feedback << ", damp " << row.damp);
+        SCOPED_TRACE(testing::Message()
+                     << row.delayMs << " ms, feedback " << row.feedback << ", damp " << row.damp);
         makeCurrent(true);
         harness.setKnob(0, row.delayMs);
         harness.setKnob(2, row.feedback);
@@ -161,8 +165,8 @@ TEST_P(DualEffectTypes, DelayHalfEchoArrivalRatioAndSign) {
         EXPECT_EQ(left[0], 0.0f); // full wet: the dry impulse is gone
         EXPECT_EQ(firstNonZero(left), delay);
         EXPECT_FLOAT_EQ(left[static_cast<std::size_t>(delay)], first);
-        EXPECT_NEAR(left[static_cast<std::size_t>(2 * delay)] / first, DelayHalf::feedback(row.feedback) * k * k,
-                    kRatioTolerance);
+        EXPECT_NEAR(left[static_cast<std::size_t>(2 * delay)] / first,
+                    DelayHalf::feedback(row.feedback) * k * k, kRatioTolerance);
     }
     EXPECT_EQ(DelayHalf::delayFrames(0), 1);
     EXPECT_EQ(DelayHalf::delayFrames(500), 15626);
