@@ -35,8 +35,11 @@ protected:
         }
         for (ProgramRecord& p : programs) {
             std::memset(p.bytes(), 0, sizeof p);
-            // Both oscillators: VDA EG straight to full level and held there; instant release.
+            // Both oscillators: full level, filter open, VDA EG straight to full level and
+            // held there; instant release.
             for (size_t osc : {kOsc1Block, kOsc2Block}) {
+                p.bytes()[osc + OscillatorBlock::kLevel] = 99;
+                p.bytes()[osc + OscillatorBlock::kCutoff] = 99;
                 p.bytes()[osc + kVdaAttackLevel] = 99;
                 p.bytes()[osc + kVdaBreakPoint] = 99;
                 p.bytes()[osc + kVdaSustainLevel] = 99;
