@@ -14,22 +14,28 @@
 namespace zem {
 namespace {
 
-constexpr int kRetirePeriods = 142;           // control periods a resonant one-shot rings after its end
+constexpr int kRetirePeriods = 142; // control periods a resonant one-shot rings after its end
 constexpr float kPanRampSamples = 128.0f;
 constexpr float kHalfPi = 1.57079632679f;
-constexpr float kLongestRamp = 660.0f;        // samples: a ramp without change of its source
-constexpr float kRampShortening = 532.0f;     // the largest changes ramp over 660 - 532 = 128 samples
+constexpr float kLongestRamp = 660.0f;           // samples: a ramp without change of its source
+constexpr float kRampShortening = 532.0f;        // the largest changes ramp over 660 - 532 = 128 samples
 constexpr float kAmplitudeUnit = 1.0f / 8192.0f; // amplitude level 8192 = 1.0
-constexpr float kInstantRise = 0.125f;        // per sample, after a segment shorter than one period
+constexpr float kInstantRise = 0.125f;           // per sample, after a segment shorter than one period
 constexpr float kInstantFall = -0.00390625f;
-constexpr float kFeedbackScale = 3.9f;        // feedback amount at resonance 99
-constexpr int32_t kPitchLimit = 1 << 24;      // 1/128 semitone; far beyond any table, keeps sums in int32
+constexpr float kFeedbackScale = 3.9f;   // feedback amount at resonance 99
+constexpr int32_t kPitchLimit = 1 << 24; // 1/128 semitone; far beyond any table, keeps sums in int32
 
-inline int s8(const uint8_t* bytes, size_t i) noexcept { return readSigned8(bytes[i]); }
-inline int64_t amount127(int64_t x) noexcept { return (x * 329) >> 8; }
+inline int s8(const uint8_t* bytes, size_t i) noexcept {
+    return readSigned8(bytes[i]);
+}
+inline int64_t amount127(int64_t x) noexcept {
+    return (x * 329) >> 8;
+}
 
 // Ramp length in samples for a change of size x, where x = 1 or more takes the shortest.
-inline float rampLength(float x) noexcept { return kLongestRamp - kRampShortening * std::min(x, 1.0f); }
+inline float rampLength(float x) noexcept {
+    return kLongestRamp - kRampShortening * std::min(x, 1.0f);
+}
 
 } // namespace
 
@@ -44,8 +50,10 @@ void ToneGenerator::updateControlRate() noexcept {
         advanceModulation(v, c);
         if (s.running) updateVoiceTargets(v, c);
         const VoiceBlock& b = blockOf(v);
-        if (s.vdaEgFinished() && b.amplitudeCurrent[v % kVoiceLaneCount] < kSilentAmplitude) silenceVoice(v);
-        else updatePan(v);
+        if (s.vdaEgFinished() && b.amplitudeCurrent[v % kVoiceLaneCount] < kSilentAmplitude)
+            silenceVoice(v);
+        else
+            updatePan(v);
     }
 }
 
@@ -75,12 +83,13 @@ void ToneGenerator::updatePitch(int voice, const VoiceControllers& c) noexcept {
     pitch += ((int64_t(s.pitchMg.output) * s.pitchMg.depth >> 7) * 12387) >> 16;
     pitch += int64_t(c.pressure) * s8(pb, kPressureToPitch);
     pitch += (int64_t(c.bend) * c.bendRange) >> 6;
-    const int64_t egDepth = (int64_t(s.velocity) - 64) * amount127(s8(osc, OscillatorBlock::kVelocityToPitchEg)) + 8130;
+    const int64_t egDepth =
+        (int64_t(s.velocity) - 64) * amount127(s8(osc, OscillatorBlock::kVelocityToPitchEg)) + 8130;
     pitch += ((egDepth * s.envelopes.pitch.level >> 16) * 24576) >> 16;
     s.pitch = int32_t(std::clamp<int64_t>(pitch, -kPitchLimit, kPitchLimit));
 
-    const int masterTune =
-        global_ != nullptr ? readLe16(global_->bytes + GlobalRecord::kMasterTune) : VoiceControlTables::kMasterTuneUnity;
+    const int masterTune = global_ != nullptr ? readLe16(global_->bytes + GlobalRecord::kMasterTune)
+                                              : VoiceControlTables::kMasterTuneUnity;
     VoiceBlock& b = blockOf(voice);
     const int l = voice % kVoiceLaneCount;
     b.step[l] = float(controlTables_->step(s.pitch, masterTune));
@@ -104,7 +113,8 @@ void ToneGenerator::updateCutoff(int voice, const VoiceControllers& c, bool atSt
     h = std::clamp<int64_t>(h + ((int64_t(osc[OscillatorBlock::kCutoff]) * 21183) >> 8), 0, 8191);
     const int sens = s8(osc, OscillatorBlock::kVelocityToVdfEg);
     const int64_t velocity = sens < 0 ? 2 * int64_t(s.velocity) : 2 * int64_t(s.velocity) - 254;
-    const int64_t e = ((velocity * amount127(sens) + 32766) * osc[OscillatorBlock::kVdfEgIntensity] * 330) >> 16;
+    const int64_t e =
+        ((velocity * amount127(sens) + 32766) * osc[OscillatorBlock::kVdfEgIntensity] * 330) >> 16;
     const int64_t bendTerm = ((int64_t(s8(pb, kBendToCutoff)) * c.bend) << 8) >> 14;
     const int64_t controllers = ((int64_t(c.pressure) * s8(pb, kPressureToCutoff) + bendTerm) * 21056) >> 16;
     const int64_t mg = (int64_t(s.vdfMg.output) * s.vdfMg.depth) >> 7;
@@ -136,9 +146,10 @@ void ToneGenerator::updateCutoff(int voice, const VoiceControllers& c, bool atSt
             b.resonanceTarget[l] = feedbackDelay;
         }
     }
-    b.feedback[l] = classic ? 0.0f
-                            : VoiceControlTables::resonanceAmount(std::clamp(resonance + s.resonanceOffset, 0, 99)) *
-                                  kFeedbackScale;
+    b.feedback[l] =
+        classic ? 0.0f
+                : VoiceControlTables::resonanceAmount(std::clamp(resonance + s.resonanceOffset, 0, 99)) *
+                      kFeedbackScale;
     s.cutoffIndex = index;
 }
 
@@ -226,7 +237,8 @@ void ToneGenerator::advanceEnvelopes(int voice) noexcept {
     s.envelopes.advancePitch(s.oscillatorBlock, s.velocity);
     s.envelopes.advanceVdf(s.oscillatorBlock, s.key, s.velocity);
     const bool mono = s.program != nullptr && isMonoProgram(*s.program);
-    if (s.envelopes.advanceVda(s.oscillatorBlock, s.key, s.velocity, s.decayFactor, mono) == VdaEgOutcome::kRetire)
+    if (s.envelopes.advanceVda(s.oscillatorBlock, s.key, s.velocity, s.decayFactor, mono) ==
+        VdaEgOutcome::kRetire)
         retireVoice(voice);
 }
 
@@ -239,10 +251,10 @@ void ToneGenerator::advanceModulation(int voice, const VoiceControllers& c) noex
     const int part = clampPart(s.part);
     s.pitchMg.advance(MgSettings::fromProgram(pb, MgKind::kPitch), MgKind::kPitch, s.oscillator, c.modulation,
                       c.pressure, pitchMgSync_[part]);
-    s.vdfMg.advance(MgSettings::fromProgram(pb, MgKind::kVdf), MgKind::kVdf, s.oscillator, c.breath, c.pressure,
-                    vdfMgSync_[part]);
-    s.vdaMg.advance(MgSettings::fromProgram(pb, MgKind::kVda), MgKind::kVda, s.oscillator, c.effect, c.pressure,
-                    vdaMgSync_[part]);
+    s.vdfMg.advance(MgSettings::fromProgram(pb, MgKind::kVdf), MgKind::kVdf, s.oscillator, c.breath,
+                    c.pressure, vdfMgSync_[part]);
+    s.vdaMg.advance(MgSettings::fromProgram(pb, MgKind::kVda), MgKind::kVda, s.oscillator, c.effect,
+                    c.pressure, vdaMgSync_[part]);
 }
 
 void ToneGenerator::releaseEnvelopes(int voice) noexcept {
@@ -250,6 +262,8 @@ void ToneGenerator::releaseEnvelopes(int voice) noexcept {
     if (s.oscillatorBlock != nullptr) s.envelopes.release(s.oscillatorBlock, s.key, s.velocity);
 }
 
-void ToneGenerator::fadeEnvelopes(int voice) noexcept { voices_[voice].envelopes.fadeOut(); }
+void ToneGenerator::fadeEnvelopes(int voice) noexcept {
+    voices_[voice].envelopes.fadeOut();
+}
 
 } // namespace zem

@@ -18,18 +18,26 @@ constexpr int kScaleEqual = 0;
 constexpr int kScaleRandom = 1;
 constexpr int kScalePureMajor = 2;
 constexpr int kScalePureMinor = 3;
-constexpr int kScaleTypeLast = 15;             // 4-15: user scales
-constexpr int kNoteBase = 7680;                // 60 semitones in 1/128 semitone
+constexpr int kScaleTypeLast = 15; // 4-15: user scales
+constexpr int kNoteBase = 7680;    // 60 semitones in 1/128 semitone
 
-inline int mod12(int v) noexcept { return ((v % 12) + 12) % 12; }
-inline int s8(const uint8_t* bytes, size_t i) noexcept { return readSigned8(bytes[i]); }
+inline int mod12(int v) noexcept {
+    return ((v % 12) + 12) % 12;
+}
+inline int s8(const uint8_t* bytes, size_t i) noexcept {
+    return readSigned8(bytes[i]);
+}
 // x * 329 >> 8: a signed amount -99..99 scaled to -127..127.
-inline int32_t amount127(int x) noexcept { return (x * 329) >> 8; }
+inline int32_t amount127(int x) noexcept {
+    return (x * 329) >> 8;
+}
 
 } // namespace
 
 // Step, cutoff-pole and resonance tables for sampleRate_.
-void ToneGenerator::buildRateTables() noexcept { controlTables_->build(double(sampleRate_)); }
+void ToneGenerator::buildRateTables() noexcept {
+    controlTables_->build(double(sampleRate_));
+}
 
 int ToneGenerator::panController(int part) const noexcept {
     if (!(track(part).bytes[TrackRecord::kReceive] & kTrackRespondsToControllers)) return 64;
@@ -76,8 +84,10 @@ int32_t ToneGenerator::scaleOffset(int key) noexcept {
     const int type = std::min<int>(globalByte(GlobalRecord::kScaleType), kScaleTypeLast);
     const int degree = mod12(key + globalTranspose());
     switch (type) {
-    case kScaleEqual: return 0;
-    case kScaleRandom: return nextRandomTuning();
+    case kScaleEqual:
+        return 0;
+    case kScaleRandom:
+        return nextRandomTuning();
     case kScalePureMajor:
     case kScalePureMinor: {
         const int fromScaleKey = mod12(degree - globalByte(GlobalRecord::kRootKey));
@@ -109,7 +119,8 @@ void ToneGenerator::startVoice(VoiceNode& node) noexcept {
 
     // The note and the fine tune follow from the scale offset.
     const int u = s.scaleOffset;
-    const int transposed = node.key + globalTranspose() + readSigned8(s.track->bytes[TrackRecord::kTranspose]);
+    const int transposed =
+        node.key + globalTranspose() + readSigned8(s.track->bytes[TrackRecord::kTranspose]);
     const int note = ((u + 128 * transposed - kNoteBase) >> 7) + 60;
     const int fineTune = u & 127;
     const int pan = panController(part);
@@ -131,7 +142,8 @@ void ToneGenerator::startVoice(VoiceNode& node) noexcept {
 
     // Level offset by keyboard distance from the centre key, and the velocity factor.
     const uint8_t* osc = s.oscillatorBlock;
-    const int32_t kbd = (s.key - osc[OscillatorBlock::kLevelCentreKey]) * amount127(s8(osc, OscillatorBlock::kKeyboardToLevel));
+    const int32_t kbd = (s.key - osc[OscillatorBlock::kLevelCentreKey]) *
+                        amount127(s8(osc, OscillatorBlock::kKeyboardToLevel));
     s.keyboardLevelOffset = std::clamp(kbd, -2048, 2047) * 4;
     const int sens = s8(osc, OscillatorBlock::kVelocityToLevel);
     const int32_t scale = sens < -98 ? -127 : amount127(sens);
@@ -177,8 +189,10 @@ void ToneGenerator::setUpModulation(int voice, const VoiceControllers& c) noexce
         const bool restart = settings.restartEachNote || firstOfPart;
         ModulationGenerator& mg = s.*g.mg;
         mg.start(settings, g.kind, s.oscillator, restart, g.controller, c.pressure);
-        if (!restart) mg.takeOver(voices_[first].*g.mg);
-        else if (partner != nullptr) mg.takeOver(partner->*g.mg);
+        if (!restart)
+            mg.takeOver(voices_[first].*g.mg);
+        else if (partner != nullptr)
+            mg.takeOver(partner->*g.mg);
     }
 }
 

@@ -11,8 +11,8 @@
 namespace zem {
 namespace {
 
-constexpr uint32_t kReadGuard = 8; // samples after the end that the 8-tap read touches
-constexpr int kWholeBufferRootKey = 60; // the key at which the whole buffer plays at its recorded pitch
+constexpr uint32_t kReadGuard = 8;       // samples after the end that the 8-tap read touches
+constexpr int kWholeBufferRootKey = 60;  // the key at which the whole buffer plays at its recorded pitch
 constexpr int32_t kFactorCentre = 32768; // level and decay factors: value x 330 + 32,768
 constexpr int32_t kFactorScale = 330;
 constexpr float kHalfPi = 1.57079632679f;

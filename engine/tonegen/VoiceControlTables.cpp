@@ -8,18 +8,19 @@ namespace zem {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kWaveRate = 31250.0;        // Hz: the rate the wave data is recorded at
-constexpr double kTopStep = 8.0;             // step of every semitone index above 175
-constexpr int kRecordedPitchIndex = 140;     // semitone index of the recorded pitch
-constexpr double kMinimumPole = 0.171574;    // the pole at the Nyquist frequency, 3 - sqrt(8)
-constexpr double kClassicSpread = 0.4;       // how far the classic poles lie beyond the four-pole ones
-constexpr int kClassicSlopeSpan = 100;       // index span of the slope the classic poles continue
+constexpr double kWaveRate = 31250.0;     // Hz: the rate the wave data is recorded at
+constexpr double kTopStep = 8.0;          // step of every semitone index above 175
+constexpr int kRecordedPitchIndex = 140;  // semitone index of the recorded pitch
+constexpr double kMinimumPole = 0.171574; // the pole at the Nyquist frequency, 3 - sqrt(8)
+constexpr double kClassicSpread = 0.4;    // how far the classic poles lie beyond the four-pole ones
+constexpr int kClassicSlopeSpan = 100;    // index span of the slope the classic poles continue
 constexpr int kVelocityCurveCount = 256;
 constexpr int kDetuneRange = 50;
 
 constexpr std::array<int32_t, kVelocityCurveCount> makeVelocityCurve() {
     std::array<int32_t, kVelocityCurveCount> t{};
-    for (int64_t i = 0; i < kVelocityCurveCount - 1; ++i) t[size_t(i)] = int32_t(60 + 16323 * i * i * i / 16777216);
+    for (int64_t i = 0; i < kVelocityCurveCount - 1; ++i)
+        t[size_t(i)] = int32_t(60 + 16323 * i * i * i / 16777216);
     t[kVelocityCurveCount - 1] = 16383;
     return t;
 }
@@ -41,7 +42,9 @@ constexpr std::array<int32_t, 2 * kDetuneRange + 1> kDetune = makeDetune();
 constexpr int32_t kPureMajor[12] = {0, -30, 4, 15, -14, -2, -32, 2, -28, -16, 17, -12};
 constexpr int32_t kPureMinor[12] = {0, 33, 4, 16, -14, -2, 31, 2, 14, -16, 18, -12};
 
-int clampIndex(int i, int count) { return std::clamp(i, 0, count - 1); }
+int clampIndex(int i, int count) {
+    return std::clamp(i, 0, count - 1);
+}
 
 // Angular cutoff frequency of index i at rate fs, limited to the Nyquist frequency.
 double cutoffAngle(int i, double fs) {
@@ -64,8 +67,8 @@ double resonanceFor(double w, double p) {
     const double p2 = p * p;
     const double p3 = p2 * p;
     const double p4 = p3 * p;
-    const double re = 1.0 - 4.0 * p * std::cos(w) + 6.0 * p2 * std::cos(2.0 * w) - 4.0 * p3 * std::cos(3.0 * w) +
-                      p4 * std::cos(4.0 * w);
+    const double re = 1.0 - 4.0 * p * std::cos(w) + 6.0 * p2 * std::cos(2.0 * w) -
+                      4.0 * p3 * std::cos(3.0 * w) + p4 * std::cos(4.0 * w);
     const double im = 4.0 * p * std::sin(w) - 6.0 * p2 * std::sin(2.0 * w) + 4.0 * p3 * std::sin(3.0 * w) -
                       p4 * std::sin(4.0 * w);
     const double t = s * std::tan(std::atan2(-re * l * s - l * k * im, re * l * k - im * l * s) + kPi / 2.0);
@@ -109,7 +112,9 @@ double VoiceControlTables::step(int32_t pitch, int masterTune) const noexcept {
     return ratio * double(masterTune) / double(kMasterTuneUnity);
 }
 
-float VoiceControlTables::cutoffPole(int index) const noexcept { return poleA_[clampIndex(index, kCutoffIndexCount)]; }
+float VoiceControlTables::cutoffPole(int index) const noexcept {
+    return poleA_[clampIndex(index, kCutoffIndexCount)];
+}
 float VoiceControlTables::classicCutoffPole(int index) const noexcept {
     return poleB_[clampIndex(index, kCutoffIndexCount)];
 }
@@ -117,14 +122,20 @@ float VoiceControlTables::resonanceCoefficient(int index) const noexcept {
     return resonanceC_[clampIndex(index, kCutoffIndexCount)];
 }
 
-float VoiceControlTables::resonanceAmount(int value) noexcept { return float(std::clamp(value, 0, 99)) / 99.0f; }
+float VoiceControlTables::resonanceAmount(int value) noexcept {
+    return float(std::clamp(value, 0, 99)) / 99.0f;
+}
 int32_t VoiceControlTables::detune(int value) noexcept {
     return kDetune[size_t(std::clamp(value, -kDetuneRange, kDetuneRange) + kDetuneRange)];
 }
 int32_t VoiceControlTables::velocityCurve(int index) noexcept {
     return kVelocityCurve[size_t(clampIndex(index, kVelocityCurveCount))];
 }
-int32_t VoiceControlTables::pureMajor(int degree) noexcept { return kPureMajor[clampIndex(degree, 12)]; }
-int32_t VoiceControlTables::pureMinor(int degree) noexcept { return kPureMinor[clampIndex(degree, 12)]; }
+int32_t VoiceControlTables::pureMajor(int degree) noexcept {
+    return kPureMajor[clampIndex(degree, 12)];
+}
+int32_t VoiceControlTables::pureMinor(int degree) noexcept {
+    return kPureMinor[clampIndex(degree, 12)];
+}
 
 } // namespace zem

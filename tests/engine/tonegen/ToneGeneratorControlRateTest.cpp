@@ -66,7 +66,10 @@ TEST_F(ControlRateTest, CutoffAndResonanceRampOver660SamplesDownTo128ForLargeJum
     const struct {
         int cutoffByte;
         int index;
-    } cases[] = {{0, kStartIndex}, {6, kStartIndex + 496}, {12, kStartIndex + 992}, {25, kStartIndex + 2068},
+    } cases[] = {{0, kStartIndex},
+                 {6, kStartIndex + 496},
+                 {12, kStartIndex + 992},
+                 {25, kStartIndex + 2068},
                  {99, 8191}};
     for (const auto& c : cases) {
         SetUp();
@@ -115,8 +118,8 @@ TEST_F(ControlRateTest, ResonanceFeedbackAndTheClassicFilter) {
         float feedback;
         bool classic;
     } cases[] = {
-        {99, 0, 3.9f, false},     {33, 0, 1.3f, false},    {60, 50, 3.9f, false},  // offset clamped to 99
-        {60, -99, 0.0f, false},   {0x7F, 0, 3.9f, false},                           // hostile byte clamped
+        {99, 0, 3.9f, false},       {33, 0, 1.3f, false},   {60, 50, 3.9f, false}, // offset clamped to 99
+        {60, -99, 0.0f, false},     {0x7F, 0, 3.9f, false},                        // hostile byte clamped
         {0x80 | 99, 0, 0.0f, true},
     };
     for (const auto& c : cases) {
@@ -298,7 +301,8 @@ TEST_F(ControlRateTest, SecondVoiceTakesOverTheRunningMgUnlessKeySyncRestartsIt)
         render(kVoiceStartDelay);
         const uint16_t first = tg->voiceState(0).pitchMg.phase;
         ASSERT_NE(first, 0);
-        EXPECT_EQ(tg->voiceState(1).pitchMg.phase, keySync ? 0 : first) << (keySync ? "key sync" : "free running");
+        EXPECT_EQ(tg->voiceState(1).pitchMg.phase, keySync ? 0 : first)
+            << (keySync ? "key sync" : "free running");
     }
 }
 

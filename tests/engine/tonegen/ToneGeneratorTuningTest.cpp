@@ -8,11 +8,11 @@
 namespace zem::test {
 namespace {
 
-constexpr int kRootKey = 60;           // the key at which the test wave plays at its recorded pitch
-constexpr int kSinePeriod = 64;        // samples
-constexpr int kSineCycles = 64;        // in the loop
-constexpr int kMeasureSamples = 4096;  // output samples counted for the pitch
-constexpr int kSettleSamples = 256;    // filter and ramps settled
+constexpr int kRootKey = 60;          // the key at which the test wave plays at its recorded pitch
+constexpr int kSinePeriod = 64;       // samples
+constexpr int kSineCycles = 64;       // in the loop
+constexpr int kMeasureSamples = 4096; // output samples counted for the pitch
+constexpr int kSettleSamples = 256;   // filter and ramps settled
 
 // Upward zero crossings of a signal.
 int upwardCrossings(const std::vector<float>& x) {
@@ -32,7 +32,8 @@ protected:
     void useSine() {
         std::vector<int16_t> w(kSinePeriod * kSineCycles + 8);
         for (size_t i = 0; i < w.size(); ++i)
-            w[i] = int16_t(std::lround(12000.0 * std::sin(2.0 * 3.14159265358979323846 * double(i) / kSinePeriod)));
+            w[i] = int16_t(
+                std::lround(12000.0 * std::sin(2.0 * 3.14159265358979323846 * double(i) / kSinePeriod)));
         useWave(std::move(w));
     }
 
@@ -55,10 +56,9 @@ TEST_F(TuningTest, KeysPlayTheSineAtTheirMeasuredPitch) {
         float step;
         int filterSet;
     } cases[] = {
-        {kRootKey, 1.0f, 1},          // the recorded pitch at 31,250 Hz and master tune 44,000
-        {kRootKey + 12, 2.0f, 9},
-        {kRootKey - 12, 0.5f, 0},
-        {kRootKey + 36, 8.0f, 15},    // 36 semitones up and beyond: the top step
+        {kRootKey, 1.0f, 1}, // the recorded pitch at 31,250 Hz and master tune 44,000
+        {kRootKey + 12, 2.0f, 9},  {kRootKey - 12, 0.5f, 0},
+        {kRootKey + 36, 8.0f, 15}, // 36 semitones up and beyond: the top step
         {127, 8.0f, 15},
     };
     for (const auto& c : cases) {
@@ -85,12 +85,10 @@ TEST_F(TuningTest, MasterTuneTransposesAndDetunesMoveTheStep) {
         {"master tune 46,000", [this] { writeLe16(global.bytes + GlobalRecord::kMasterTune, 46000); },
          46000.0 / 44000.0},
         {"global transpose +12", [this] { global.bytes[GlobalRecord::kTranspose] = 12; }, 2.0},
-        {"track transpose -12",
-         [this] { tracks[0].bytes[TrackRecord::kTranspose] = uint8_t(-12); }, 0.5},
+        {"track transpose -12", [this] { tracks[0].bytes[TrackRecord::kTranspose] = uint8_t(-12); }, 0.5},
         {"OSC 1 octave +1", [this] { programBytes(0)[ProgramRecord::kOsc1Octave] = 1; }, 2.0},
         // detune[50] = 127, halved to 63; detune[-50] = -128, halved to -64.
-        {"track detune +50", [this] { tracks[0].bytes[TrackRecord::kDetune] = 50; },
-         std::exp2(63 * fine)},
+        {"track detune +50", [this] { tracks[0].bytes[TrackRecord::kDetune] = 50; }, std::exp2(63 * fine)},
         {"track detune -50", [this] { tracks[0].bytes[TrackRecord::kDetune] = uint8_t(-50); },
          std::exp2(-64 * fine)},
         {"hostile detune byte clamped", [this] { tracks[0].bytes[TrackRecord::kDetune] = 127; },
@@ -153,14 +151,13 @@ TEST_F(TuningTest, PureAndUserScales) {
     const struct {
         int type, scaleKey, key, transpose, offset;
     } cases[] = {
-        {2, 2, 62, 0, 0},     // pure major on D: D itself
-        {2, 2, 64, 0, 4},     // E, a whole tone above
-        {2, 2, 61, 0, -12},   // C#, the major seventh
-        {2, 0, 61, 0, -30},
-        {3, 0, 61, 0, 33},    // pure minor
-        {3, 9, 60, 0, 16},    // minor on A: C is the minor third
-        {2, 2, 60, 2, 0},     // the global transpose counts: C + 2 is D
-        {0, 0, 61, 0, 0},     // equal
+        {2, 2, 62, 0, 0},                      // pure major on D: D itself
+        {2, 2, 64, 0, 4},                      // E, a whole tone above
+        {2, 2, 61, 0, -12},                    // C#, the major seventh
+        {2, 0, 61, 0, -30}, {3, 0, 61, 0, 33}, // pure minor
+        {3, 9, 60, 0, 16},                     // minor on A: C is the minor third
+        {2, 2, 60, 2, 0},                      // the global transpose counts: C + 2 is D
+        {0, 0, 61, 0, 0},                      // equal
     };
     for (const auto& c : cases) {
         SetUp();
@@ -169,7 +166,8 @@ TEST_F(TuningTest, PureAndUserScales) {
         setGlobal(GlobalRecord::kTranspose, c.transpose);
         const VoiceState& s = play(c.key);
         EXPECT_EQ(s.scaleOffset, c.offset) << "type " << c.type << " key " << c.key;
-        EXPECT_EQ(s.zonePitch, 128 * (c.key + c.transpose - kRootKey) + c.offset) << "type " << c.type << " key " << c.key;
+        EXPECT_EQ(s.zonePitch, 128 * (c.key + c.transpose - kRootKey) + c.offset)
+            << "type " << c.type << " key " << c.key;
     }
 
     // User scales: one signed byte per note, through the intensity curve (99 = 127).
@@ -192,10 +190,10 @@ TEST_F(TuningTest, VelocityCurveRowsAndKeyboardLevelOffset) {
     const struct {
         int sensitivity, velocity, factor;
     } cases[] = {
-        {0, 1, 15629},     {0, 127, 15629},   // no sensitivity: row 252 at every velocity
-        {99, 127, 15629},  {99, 64, 2052},   {99, 1, 60},
-        {-99, 127, 60},    {-99, 1, 15261},  // negative: loud at soft velocities
-        {-120, 1, 15261},                     // below -98 the scale is -127 as for -99
+        {0, 1, 15629},    {0, 127, 15629}, // no sensitivity: row 252 at every velocity
+        {99, 127, 15629}, {99, 64, 2052},  {99, 1, 60},
+        {-99, 127, 60},   {-99, 1, 15261}, // negative: loud at soft velocities
+        {-120, 1, 15261},                  // below -98 the scale is -127 as for -99
         {50, 64, 6628},
     };
     for (const auto& c : cases) {
@@ -207,7 +205,8 @@ TEST_F(TuningTest, VelocityCurveRowsAndKeyboardLevelOffset) {
 
     const struct {
         int amount, key, offset;
-    } keyboard[] = {{99, 72, 12 * 127 * 4}, {99, 100, 2047 * 4}, {99, 0, -2048 * 4}, {-50, 70, -10 * 65 * 4}, {0, 0, 0}};
+    } keyboard[] = {
+        {99, 72, 12 * 127 * 4}, {99, 100, 2047 * 4}, {99, 0, -2048 * 4}, {-50, 70, -10 * 65 * 4}, {0, 0, 0}};
     for (const auto& k : keyboard) {
         SetUp();
         programBytes(0)[kOsc1Block + OscillatorBlock::kLevelCentreKey] = 60;

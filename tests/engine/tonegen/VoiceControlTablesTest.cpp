@@ -26,18 +26,24 @@ TEST(VoiceControlTables, StepFollowsPitchMasterTuneAndRate) {
     EXPECT_DOUBLE_EQ(t->step(0, kUnityTune), 1.0) << "the recorded pitch";
     EXPECT_NEAR(t->step(12 * 128, kUnityTune), 2.0, 1e-12);
     EXPECT_NEAR(t->step(-12 * 128, kUnityTune), 0.5, 1e-12);
-    EXPECT_NEAR(t->step(64, kUnityTune), std::exp2(0.5 / 12.0), 1e-12) << "half a semitone through the fine ratio";
-    EXPECT_NEAR(t->step(-1, kUnityTune), std::exp2(-1.0 / 1536.0), 1e-12) << "fine index from the two's complement";
+    EXPECT_NEAR(t->step(64, kUnityTune), std::exp2(0.5 / 12.0), 1e-12)
+        << "half a semitone through the fine ratio";
+    EXPECT_NEAR(t->step(-1, kUnityTune), std::exp2(-1.0 / 1536.0), 1e-12)
+        << "fine index from the two's complement";
     EXPECT_NEAR(t->step(35 * 128 + 127, kUnityTune), std::exp2((35.0 + 127.0 / 128.0) / 12.0), 1e-9);
     EXPECT_NEAR(t->step(0, 42000), 42000.0 / 44000.0, 1e-12);
-    EXPECT_NEAR(tablesAt(2 * kEngineRate)->step(0, kUnityTune), 0.5, 1e-12) << "twice the rate, half the step";
-    EXPECT_NEAR(tablesAt(2 * kEngineRate)->step(50 * 128, kUnityTune), 4.0, 1e-12) << "the top step scales too";
+    EXPECT_NEAR(tablesAt(2 * kEngineRate)->step(0, kUnityTune), 0.5, 1e-12)
+        << "twice the rate, half the step";
+    EXPECT_NEAR(tablesAt(2 * kEngineRate)->step(50 * 128, kUnityTune), 4.0, 1e-12)
+        << "the top step scales too";
 }
 
 TEST(VoiceControlTables, EveryPitchFrom36To115SemitonesUpAndFrom141To220DownPlaysAtStep8) {
     const auto t = tablesAt(kEngineRate);
-    for (int32_t pitch = 36 * 128; pitch < 116 * 128; ++pitch) ASSERT_EQ(t->step(pitch, kUnityTune), 8.0) << pitch;
-    for (int32_t pitch = -220 * 128; pitch < -140 * 128; ++pitch) ASSERT_EQ(t->step(pitch, kUnityTune), 8.0) << pitch;
+    for (int32_t pitch = 36 * 128; pitch < 116 * 128; ++pitch)
+        ASSERT_EQ(t->step(pitch, kUnityTune), 8.0) << pitch;
+    for (int32_t pitch = -220 * 128; pitch < -140 * 128; ++pitch)
+        ASSERT_EQ(t->step(pitch, kUnityTune), 8.0) << pitch;
     EXPECT_NEAR(t->step(116 * 128, kUnityTune), std::exp2(-140.0 / 12.0), 1e-12)
         << "the index wraps to the bottom of the table";
     // No pitch leaves the tables.
@@ -77,8 +83,7 @@ TEST(VoiceControlTables, ClassicPolesFollowTheFourPoleOnesUpToTheKneeThenSpreadA
     for (int i = 0; i <= VoiceControlTables::kClassicKnee; ++i)
         ASSERT_EQ(t->classicCutoffPole(i), t->cutoffPole(i)) << i;
     // Above the knee the slope of the 100 indexes below it continues, then moves 40% further.
-    const double slope =
-        (double(t->cutoffPole(7191)) - double(t->cutoffPole(7091))) / 100.0;
+    const double slope = (double(t->cutoffPole(7191)) - double(t->cutoffPole(7091))) / 100.0;
     for (int j : {1, 500, 1000}) {
         const double b = t->cutoffPole(7191) + j * slope;
         EXPECT_NEAR(t->classicCutoffPole(7191 + j), b + 0.4 * (b - t->cutoffPole(7191 + j)), 1e-6) << j;
@@ -103,13 +108,14 @@ TEST(VoiceControlTables, ResonanceCoefficientsAreFiniteAndBounded) {
 TEST(VoiceControlTables, ConstantTables) {
     const struct {
         int index, value;
-    } velocity[] = {{0, 60}, {10, 60}, {11, 61}, {64, 315}, {127, 2052}, {252, 15629}, {254, 16003}, {255, 16383},
-                    {-1, 60}, {300, 16383}};
+    } velocity[] = {{0, 60},      {10, 60},     {11, 61},     {64, 315}, {127, 2052},
+                    {252, 15629}, {254, 16003}, {255, 16383}, {-1, 60},  {300, 16383}};
     for (const auto& r : velocity) EXPECT_EQ(VoiceControlTables::velocityCurve(r.index), r.value) << r.index;
 
     const struct {
         int value, detune;
-    } detune[] = {{0, 0}, {1, 2}, {-1, -3}, {25, 64}, {-25, -64}, {49, 125}, {50, 127}, {-50, -128}, {-90, -128}, {90, 127}};
+    } detune[] = {{0, 0},    {1, 2},    {-1, -3},    {25, 64},    {-25, -64},
+                  {49, 125}, {50, 127}, {-50, -128}, {-90, -128}, {90, 127}};
     for (const auto& r : detune) EXPECT_EQ(VoiceControlTables::detune(r.value), r.detune) << r.value;
 
     EXPECT_FLOAT_EQ(VoiceControlTables::resonanceAmount(99), 1.0f);
