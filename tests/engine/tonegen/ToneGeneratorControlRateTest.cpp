@@ -3,6 +3,8 @@
 // and amplitude with their free-running, key-synchronised and tempo-synchronised phases.
 #include "tests/engine/tonegen/ToneGeneratorFixture.h"
 
+#include <random>
+
 namespace zem::test {
 namespace {
 
@@ -326,6 +328,35 @@ TEST_F(ControlRateTest, TempoSyncedMgsStepByTheirPartsSyncRates) {
         EXPECT_EQ(uint16_t(after.pitchMg.phase - before.pitchMg.phase), 6600);
         EXPECT_EQ(uint16_t(after.vdfMg.phase - before.vdfMg.phase), 3300);
         EXPECT_EQ(uint16_t(after.vdaMg.phase - before.vdaMg.phase), 1320);
+    }
+}
+
+TEST_F(ControlRateTest, HostileRecordsPlayFiniteSoundInsideTheTables) {
+    std::mt19937 random(1234); // fixed seed
+    for (int round = 0; round < 8; ++round) {
+        SetUp();
+        for (size_t i = 0; i < sizeof(ProgramRecord); ++i) programBytes(0)[i] = uint8_t(random());
+        for (uint8_t& b : global.bytes) b = uint8_t(random());
+        setMode(0, round % 3);
+        TrackRecord& t = enablePart(0);
+        t.bytes[TrackRecord::kDetune] = uint8_t(random());
+        t.bytes[TrackRecord::kLevel] = uint8_t(random());
+        t.bytes[TrackRecord::kTranspose] = 0;
+        for (int k = 0; k < 128; k += 9) tg->noteOn(0, k, 1 + k % 127);
+        midi(0xE0, int(random() & 0x7F), int(random() & 0x7F));
+        midi(0xD0, 127, 0);
+        for (int b = 0; b < 40; ++b) {
+            render(kControlPeriod / 2);
+            for (int c = 0; c < kPartOutputCount; ++c)
+                for (int i = 0; i < lastCount; ++i) ASSERT_TRUE(std::isfinite(buffers[c][i])) << "round " << round;
+        }
+        for (int v = 0; v < kVoiceLimit; ++v) {
+            const VoiceState& s = tg->voiceState(v);
+            ASSERT_GE(s.cutoffIndex, 0);
+            ASSERT_LT(s.cutoffIndex, VoiceControlTables::kCutoffIndexCount);
+            ASSERT_GE(s.filterSet, 0);
+            ASSERT_LT(s.filterSet, kInterpolationFilterSetCount);
+        }
     }
 }
 
