@@ -36,7 +36,8 @@ constexpr ControllerRoute kControllerRoutes[] = {
 
 } // namespace
 
-ToneGenerator::ToneGenerator() : renderer_(&renderVoiceGroup) {
+ToneGenerator::ToneGenerator()
+    : renderer_(&renderVoiceGroup), controlTables_(std::make_unique<VoiceControlTables>()) {
     for (int b = 0; b < kVoiceBlockCount; ++b) {
         blocks_[b] = std::make_unique<VoiceBlock>();
         blockPointers_[b] = blocks_[b].get();
