@@ -448,7 +448,7 @@ private:
     std::unique_ptr<PartRecord> initialPartRecord;
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
-    int32_t storedMode = 0;
+    std::atomic<int32_t> storedMode{0};
     int32_t pluginProgramIndex = 0;
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.

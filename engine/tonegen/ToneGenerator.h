@@ -5,6 +5,8 @@
 // or main thread). Nothing is allocated after construction.
 #pragma once
 
+#include "engine/tonegen/SoundSet.h"
+
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/ProgramRecord.h"
 #include "engine/host/TrackRecord.h"
@@ -20,6 +22,8 @@
 #include <memory>
 
 namespace zem {
+
+struct ZonePlayback;
 
 class ToneGenerator {
 public:
@@ -42,7 +46,12 @@ public:
 
     // The shared wave data the voices play from: 16-bit samples, not owned, null or
     // empty for none. Voice slots take it at their next initialisation.
+    // A bare wave buffer without sound tables: every voice plays the whole buffer (a
+    // multisound looped, a drum sound once). Voice slots take it at their next set-up.
     void setWaveData(const int16_t* samples, uint32_t sampleCount) noexcept;
+    // Tables and wave data to play from in place of the built-in set (not owned).
+    void setSoundSet(const SoundSet& set) noexcept;
+    const SoundSet& soundSet() const noexcept { return soundSet_; }
 
     // One MIDI message with its frame offset in the host block. Applied at the start
     // of the next rendered block; filtered by the global receive switches.
@@ -194,6 +203,7 @@ private:
                             int octaveShift, int panController) noexcept;
     void findDrumSoundZone(int voice, int note, int fineTune, int panController) noexcept;
     void setVoiceSilent(int voice) noexcept;
+    void setVoiceZone(int voice, const ZonePlayback& zone) noexcept;
     void setVoiceOutputs(int voice, int part, bool secondPair) noexcept;
     void setVoicePan(int voice, int panByte, int panController) noexcept;
     void markVoiceSounding(int voice) noexcept;
@@ -205,6 +215,8 @@ private:
     const TrackRecord* tracks_ = nullptr;     // [9], not owned
     const ProgramRecord* programs_ = nullptr; // [9], not owned
     const GlobalRecord* global_ = nullptr;    // not owned
+    SoundSet soundSet_{};                     // tables and wave data; not owned
+    bool usesSharedStore_ = false;            // holds a use of the process's wave data
     const int16_t* waveData_ = nullptr;       // not owned
     uint32_t waveLength_ = 0;                 // samples
 

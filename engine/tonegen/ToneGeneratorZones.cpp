@@ -3,6 +3,7 @@
 #include "engine/tonegen/ToneGenerator.h"
 
 #include "engine/host/ByteOrder.h"
+#include "engine/tonegen/SoundZones.h"
 #include "engine/tonegen/ToneGeneratorProgram.h"
 
 #include <algorithm>
@@ -80,10 +81,41 @@ static bool setUpWholeBuffer(VoiceBlock& b, int l, uint32_t waveLength, bool loo
     return true;
 }
 
-void ToneGenerator::findMultisoundZone(int voice, int /*source*/, int /*multisound*/, int note, int fineTune,
+// Sample positions, pitch and factors of a resolved zone or drum sound.
+void ToneGenerator::setVoiceZone(int voice, const ZonePlayback& z) noexcept {
+    VoiceBlock& b = blockOf(voice);
+    const int l = voice % kVoiceLaneCount;
+    b.position[l] = z.start;
+    b.fraction[l] = 0.0f;
+    b.loopStart[l] = z.loopStart;
+    b.loopEnd[l] = z.end;
+    b.loopOn[l] = z.loopOn ? 1 : 0;
+    b.sampleEnded[l] = 0;
+    VoiceState& s = voices_[voice];
+    s.zonePitch = z.pitch;
+    s.levelFactor = z.levelFactor;
+    s.decayFactor = z.decayFactor;
+    s.cutoffOffset = z.cutoffOffset;
+    s.resonanceOffset = z.resonanceOffset;
+}
+
+void ToneGenerator::findMultisoundZone(int voice, int source, int multisound, int note, int fineTune,
                                        int octaveShift, int panController) noexcept {
     VoiceState& s = voices_[voice];
     const int part = s.part;
+    if (soundSet_.multisounds != nullptr) {
+        ZonePlayback z;
+        if (waveData_ == nullptr ||
+            !SoundZones::multisoundZone(soundSet_, source, multisound, note, fineTune, octaveShift, z)) {
+            setVoiceSilent(voice);
+            return;
+        }
+        setVoiceZone(voice, z);
+        setVoicePan(voice, track(part).bytes[TrackRecord::kPan], panController);
+        setVoiceOutputs(voice, part, false);
+        markVoiceSounding(voice);
+        return;
+    }
     if (!setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_, true)) {
         setVoiceSilent(voice);
         return;
@@ -100,6 +132,20 @@ void ToneGenerator::findDrumSoundZone(int voice, int note, int fineTune, int pan
     VoiceState& s = voices_[voice];
     const int part = s.part;
     const ProgramRecord& prog = program(part);
+    if (soundSet_.drumSounds != nullptr) {
+        DrumPlayback d;
+        if (waveData_ == nullptr || !SoundZones::drumSoundZone(soundSet_, prog.drumKit.keys, note, fineTune, d) ||
+            d.key < 0 || d.key > 127) {
+            setVoiceSilent(voice);
+            return;
+        }
+        setVoiceZone(voice, d);
+        const DrumKeyRecord& rec = prog.drumKit.keys[d.key];
+        setVoicePan(voice, rec.bytes[DrumKeyRecord::kPan], panController);
+        setVoiceOutputs(voice, part, rec.bytes[DrumKeyRecord::kBus] != 0);
+        markVoiceSounding(voice);
+        return;
+    }
     const int key = findDrumKey(prog, note);
     if (key < 0 || !setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_, false)) {
         setVoiceSilent(voice);
