@@ -232,6 +232,9 @@ public:
     void resetAllParts();
     int getSoundingVoiceCount() const;
     const ToneGenerator& getToneGenerator() const { return toneGenerator; }
+    // Plays from these tables and wave data instead of the built-in set (not owned; they
+    // must outlive the host or be replaced first). Main thread, before or while rendering.
+    void setSoundSet(const SoundSet& set);
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
