@@ -166,6 +166,7 @@ void CV9Host::loadFirstPresetProgram() {
         program.bytes()[ProgramRecord::kInsertEffect + 6] = 129; // insert pans switched on, hard left
         program.bytes()[ProgramRecord::kInsertEffect + 7] = 229; // and hard right
         std::memcpy(&program.drumKit, kit, sizeof program.drumKit);
+        convertCardKitPans(program.drumKit); // as every card kit selected into a track
         program.drumKitBank = 0;
         program.drumKitIndex = 0;
         programMode.program = program;

@@ -5,6 +5,7 @@
 
 #include "engine/host/CardBankTables.h"
 #include "engine/host/GlobalParameters.h"
+#include "engine/host/PresetConversions.h"
 
 #include <cstring>
 
@@ -13,8 +14,6 @@ namespace zem {
 namespace {
 
 constexpr int32_t kTrackInsertSwitchId = 6;
-constexpr uint8_t kPanOnSubBus[3] = {0, 50, 100}; // card pan 101, 102, 103
-constexpr int kCardSubBusPanFirst = 101;
 // Per-track editor bytes cleared when a program is loaded (combination block; the
 // multi block lies two lower): drum key, key chase, the load mark, the three selects.
 constexpr size_t kProgramLoadEditorBytes[6] = {4, 12, 55, 63, 71, 79};
@@ -149,16 +148,10 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
 
 void CV9Host::convertCardDrumKey(int32_t track, int32_t key, int32_t pan, int32_t playingOnly) {
     if (track < 0 || track >= kPlayingTrackCount || key < 0 || key >= kDrumKeyCount) return;
-    if (pan < kCardSubBusPanFirst || pan > kCardSubBusPanFirst + 2) return;
-    const uint8_t enginePan = kPanOnSubBus[pan - kCardSubBusPanFirst];
     std::lock_guard<std::recursive_mutex> lock(engineLock);
-    auto apply = [&](ProgramRecord& p) {
-        p.drumKit.keys[key].bytes[DrumKeyRecord::kBus] = 1;
-        p.drumKit.keys[key].bytes[DrumKeyRecord::kPan] = enginePan;
-    };
-    apply(playingPrograms[size_t(track)]);
+    convertCardKeyPan(playingPrograms[size_t(track)].drumKit.keys[key], pan);
     if (!playingOnly && track < kTrackCount)
-        if (ProgramRecord* edit = GetTrackProgramData(track)) apply(*edit);
+        if (ProgramRecord* edit = GetTrackProgramData(track)) convertCardKeyPan(edit->drumKit.keys[key], pan);
 }
 
 void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) {

@@ -14,6 +14,9 @@ constexpr size_t kVdf2Byte = 134;
 constexpr size_t kInsertTypes = 59;
 constexpr size_t kInsertPans = 65;
 
+constexpr int kCardSubBusPanFirst = 101;
+constexpr uint8_t kSubBusPans[3] = {0, 50, 100};
+
 } // namespace
 
 void convertPresetEffectTypes(uint8_t* types) {
@@ -41,6 +44,16 @@ void expandPresetProgram(ProgramRecord& program) {
 void convertPresetMasterEffect(MasterEffectRoutingBlock& block) {
     convertPresetEffectLevels(block.bytes + MasterEffectRoutingBlock::kFx1Pan);
     convertPresetEffectTypes(block.bytes + MasterEffectRoutingBlock::kFx1Type);
+}
+
+void convertCardKeyPan(DrumKeyRecord& key, int pan) {
+    if (pan < kCardSubBusPanFirst || pan > kCardSubBusPanFirst + 2) return;
+    key.bytes[DrumKeyRecord::kBus] = 1;
+    key.bytes[DrumKeyRecord::kPan] = kSubBusPans[pan - kCardSubBusPanFirst];
+}
+
+void convertCardKitPans(DrumKitRecord& kit) {
+    for (auto& key : kit.keys) convertCardKeyPan(key, key.bytes[DrumKeyRecord::kPan]);
 }
 
 } // namespace zem

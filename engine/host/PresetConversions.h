@@ -22,4 +22,9 @@ void expandPresetProgram(ProgramRecord& program);
 // A preset combination's master-effect block: pans (6, 7), then types (0, 1).
 void convertPresetMasterEffect(MasterEffectRoutingBlock& block);
 
+// A card kit's key pan 101, 102 or 103 stands for the sub bus at pan 0, 50 or 100;
+// such a key gets bus 1 and that pan, any other key stays as it is.
+void convertCardKeyPan(DrumKeyRecord& key, int pan);
+void convertCardKitPans(DrumKitRecord& kit);
+
 } // namespace zem
