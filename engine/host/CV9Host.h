@@ -212,8 +212,8 @@ public:
 
     // Where the current sounds came from (track 0-7 of the current mode; 0 when the
     // mode has no edit program for the track).
-    int32_t getCurrentCombinationBank() const;
-    int32_t getCurrentCombinationIndex() const;
+    int32_t getCurrentCombinationBank();
+    int32_t getCurrentCombinationIndex();
     int32_t getTrackProgramBank(int32_t track);
     int32_t getTrackProgramIndex(int32_t track);
     int32_t getTrackOsc1SoundBank(int32_t track);
@@ -348,6 +348,7 @@ private:
     uint8_t* selectionEditorBlock(int32_t playingMode);
     int selectedDrumKeyOf(int track);
     int trackMidiChannel(int32_t playingMode, int track);
+    template <class F> int32_t readTrackProgram(int32_t track, F read);
     ShownName bankMultisoundName(int32_t bank, int32_t index) const;
     ShownName bankDrumSoundName(int32_t bank, int32_t index) const;
 

@@ -45,10 +45,14 @@ const ProgramRecord* CV9Host::hostBankProgram(int32_t bank, int32_t index) const
     if (count <= 0) return nullptr;
     index = clampBankIndex(index, count);
     switch (getCardBankType(bank)) {
-    case kCardBankSessionUser: return &banks->userPrograms[bank - kFirstUserBank][index];
-    case kCardBankLibrary: return &banks->libraryPrograms[libraryBankSlot(bank)][index];
-    case kCardBankBestCollection: return &banks->bestPrograms[index];
-    default: return nullptr;
+    case kCardBankSessionUser:
+        return &banks->userPrograms[bank - kFirstUserBank][index];
+    case kCardBankLibrary:
+        return &banks->libraryPrograms[libraryBankSlot(bank)][index];
+    case kCardBankBestCollection:
+        return &banks->bestPrograms[index];
+    default:
+        return nullptr;
     }
 }
 
@@ -58,9 +62,12 @@ const CombinationRecord* CV9Host::hostBankCombination(int32_t bank, int32_t inde
     if (count <= 0) return nullptr;
     index = clampBankIndex(index, count);
     switch (getCardBankType(bank)) {
-    case kCardBankSessionUser: return &banks->userCombinations[bank - kFirstUserBank][index];
-    case kCardBankLibrary: return &banks->libraryCombinations[libraryBankSlot(bank)][index];
-    default: return nullptr;
+    case kCardBankSessionUser:
+        return &banks->userCombinations[bank - kFirstUserBank][index];
+    case kCardBankLibrary:
+        return &banks->libraryCombinations[libraryBankSlot(bank)][index];
+    default:
+        return nullptr;
     }
 }
 
@@ -77,8 +84,10 @@ const DrumKitRecord* CV9Host::bankDrumKit(int32_t bank, int32_t index) const {
     case kCardBankSessionUser:
         // Bank 22 owns user kits 0-19, bank 23 kits 20-39; banks 24 and 25 count none.
         return &banks->userDrumKits[(bank - kFirstUserBank) * HostBanks::kUserDrumKitsPerBank + index];
-    case kCardBankLibrary: return &banks->libraryDrumKits[libraryBankSlot(bank)][index];
-    default: return nullptr;
+    case kCardBankLibrary:
+        return &banks->libraryDrumKits[libraryBankSlot(bank)][index];
+    default:
+        return nullptr;
     }
 }
 
@@ -89,7 +98,8 @@ std::string CV9Host::getCombinationNameOfBank(int32_t bank, int32_t index) const
     switch (getCardBankType(bank)) {
     case kCardBankInstrumentCard:
     case kCardBankLaterModelCard:
-    case kCardBankCollection: return shownText(GetBankCombination(bankStore.get(), bank, index));
+    case kCardBankCollection:
+        return shownText(GetBankCombination(bankStore.get(), bank, index));
     default: {
         const CombinationRecord* c = hostBankCombination(bank, index);
         return c ? shownText(c->name) : std::string();
@@ -120,8 +130,12 @@ std::string CV9Host::getDrumKitNameOfBank(int32_t bank, int32_t index) const {
 
 // Multisound and drum-sound names come from the generated 25-byte descriptor rows of
 // the sound tables; a bank without entries of the kind has no name.
-ShownName CV9Host::bankMultisoundName(int32_t, int32_t) const { return {}; }
-ShownName CV9Host::bankDrumSoundName(int32_t, int32_t) const { return {}; }
+ShownName CV9Host::bankMultisoundName(int32_t, int32_t) const {
+    return {};
+}
+ShownName CV9Host::bankDrumSoundName(int32_t, int32_t) const {
+    return {};
+}
 
 // ---- Best collection -------------------------------------------------------------------
 

@@ -16,8 +16,8 @@ namespace {
 constexpr uint8_t kTrackOnMaximum = 15; // channel byte above this: the track is off
 constexpr uint8_t kCollectionTrackBank = 21;
 constexpr uint8_t kCollectionTrackIndex = 255; // the program travels inside the combination
-constexpr uint8_t kInsertPanLeftOn = 129;     // pan switch on, hard left
-constexpr uint8_t kInsertPanRightOn = 229;    // pan switch on, hard right
+constexpr uint8_t kInsertPanLeftOn = 129;      // pan switch on, hard left
+constexpr uint8_t kInsertPanRightOn = 229;     // pan switch on, hard right
 constexpr int kOscModeDrums = 2;
 constexpr int kFirstRemappedProgram = 20;
 constexpr int kLastRemappedProgram = 99;
@@ -25,18 +25,20 @@ constexpr int kLastRepointedProgram = 199;
 constexpr char kEmptyTrackName[13] = "------------";
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for.
-constexpr uint8_t kR4ProgramRemap[80] = {
-    0,  1,  2,  13, 4,  45, 6,  7,  8,  29, 20, 21, 12, 23, 14, 55, 16, 27, 18, 49,
-    40, 31, 32, 33, 44, 75, 26, 87, 38, 59, 50, 41, 62, 43, 54, 85, 66, 42, 98, 89,
-    60, 51, 72, 63, 64, 95, 96, 57, 39, 9,  80, 61, 82, 73, 84, 58, 78, 34, 15, 69,
-    10, 97, 92, 83, 94, 35, 56, 37, 25, 19, 30, 70, 52, 53, 24, 65, 36, 88, 28, 90};
+constexpr uint8_t kR4ProgramRemap[80] = {0,  1,  2,  13, 4,  45, 6,  7,  8,  29, 20, 21, 12, 23, 14, 55,
+                                         16, 27, 18, 49, 40, 31, 32, 33, 44, 75, 26, 87, 38, 59, 50, 41,
+                                         62, 43, 54, 85, 66, 42, 98, 89, 60, 51, 72, 63, 64, 95, 96, 57,
+                                         39, 9,  80, 61, 82, 73, 84, 58, 78, 34, 15, 69, 10, 97, 92, 83,
+                                         94, 35, 56, 37, 25, 19, 30, 70, 52, 53, 24, 65, 36, 88, 28, 90};
 
 // Combination editor block (combination mode): mute 29-36, solo 37-44, mask 45.
 constexpr size_t kCombinationMute = 29;
 constexpr size_t kCombinationSoloEnd = 45;
 constexpr size_t kCombinationAudibleMask = EditorState::kCombinationAudibleMask;
 
-bool isOn(const TrackRecord& t) { return t.bytes[TrackRecord::kChannel] <= kTrackOnMaximum; }
+bool isOn(const TrackRecord& t) {
+    return t.bytes[TrackRecord::kChannel] <= kTrackOnMaximum;
+}
 
 // Where a later-model combination's track program lives among the browsable banks:
 // the second hundred (100-199) copies bank 1, numbers 20-99 of banks 27-36 copy
@@ -46,7 +48,8 @@ void repointLaterModelProgram(uint8_t& bank, uint8_t& index) {
     if (index >= 100) {
         bank = 1;
         index = uint8_t(index - 100);
-    } else if (bank > kFirstLaterModelBank && index >= kFirstRemappedProgram && index <= kLastRemappedProgram) {
+    } else if (bank > kFirstLaterModelBank && index >= kFirstRemappedProgram &&
+               index <= kLastRemappedProgram) {
         bank = kFirstLaterModelBank;
         index = kR4ProgramRemap[index - kFirstRemappedProgram];
     }
@@ -61,17 +64,14 @@ bool CV9Host::loadDrumKitIntoPlayingProgram(int part, int32_t bank, int32_t inde
     index = clampBankIndex(index, CardBankTables::kDrumKitCount[bank]);
     const DrumKitRecord* kit = bankDrumKit(bank, index);
     if (!kit) return false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        ProgramRecord& p = playingPrograms[size_t(part)];
-        p.drumKit = *kit;
-        p.drumKitBank = uint8_t(bank);
-        p.drumKitIndex = uint8_t(index);
-    }
     const CardBankType type = getCardBankType(bank);
-    if (type == kCardBankInstrumentCard || type == kCardBankLaterModelCard)
-        for (int k = 0; k < kDrumKeyCount; ++k)
-            convertCardDrumKey(part, k, playingPrograms[size_t(part)].drumKit.keys[k].bytes[DrumKeyRecord::kPan], 1);
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    ProgramRecord& p = playingPrograms[size_t(part)];
+    p.drumKit = *kit;
+    p.drumKitBank = uint8_t(bank);
+    p.drumKitIndex = uint8_t(index);
+    // Every key of a card kit passes the card key conversion, in the playing copy.
+    if (type == kCardBankInstrumentCard || type == kCardBankLaterModelCard) convertCardKitPans(p.drumKit);
     return true;
 }
 
@@ -109,7 +109,8 @@ bool CV9Host::loadBankProgramIntoPart(int part, int32_t bank, int32_t index, boo
     bank = clampCardBank(bank);
     switch (getCardBankType(bank)) {
     case kCardBankInstrumentCard:
-    case kCardBankLaterModelCard: return loadCardProgramIntoPart(part, bank, index, playingOnly);
+    case kCardBankLaterModelCard:
+        return loadCardProgramIntoPart(part, bank, index, playingOnly);
     case kCardBankCollection: {
         const uint8_t* full = GetBankProgram(bankStore.get(), bank, index);
         if (!full) return false;
@@ -126,7 +127,8 @@ bool CV9Host::loadBankProgramIntoPart(int part, int32_t bank, int32_t index, boo
         playingPrograms[size_t(part)] = *p;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -161,8 +163,8 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
         std::memcpy(playingHead.name, name, sizeof name);
         playingHead.masterEffect = master;
         for (int t = 0; t < kTrackCount; ++t)
-            std::memcpy(playingTracks[size_t(t)].bytes, head + offsetof(CombinationRecord, tracks) + size_t(t) * 19,
-                        sizeof(TrackRecord));
+            std::memcpy(playingTracks[size_t(t)].bytes,
+                        head + offsetof(CombinationRecord, tracks) + size_t(t) * 19, sizeof(TrackRecord));
         if (intoEdit) {
             std::memset(&target, 0, sizeof target);
             std::memcpy(target.bytes(), head, CombinationRecord::kHeadSize);
@@ -191,8 +193,10 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
             uint8_t* p = playingTracks[size_t(t)].bytes;
             if (laterModel) repointLaterModelProgram(p[TrackRecord::kBank], p[TrackRecord::kIndex]);
             if (playingPrograms[size_t(t)].bytes()[ProgramRecord::kOscMode] != kOscModeDrums) {
-                if (p[TrackRecord::kOutputA] == 1) p[TrackRecord::kOutputB] = 2;
-                else if (p[TrackRecord::kOutputA] == 2) p[TrackRecord::kOutputB] = 3;
+                if (p[TrackRecord::kOutputA] == 1)
+                    p[TrackRecord::kOutputB] = 2;
+                else if (p[TrackRecord::kOutputA] == 2)
+                    p[TrackRecord::kOutputB] = 3;
             }
             if (intoEdit) {
                 combination.programs[t] = playingPrograms[size_t(t)];
@@ -200,8 +204,10 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
             }
         }
         reloadPlayingPart(t);
-        if (intoEdit) deriveCombinationTrackSends(t);
-        else derivePlayingTrackSends(t);
+        if (intoEdit)
+            deriveCombinationTrackSends(t);
+        else
+            derivePlayingTrackSends(t);
     }
 }
 
@@ -230,15 +236,19 @@ void CV9Host::buildWholeCombination(const CombinationRecord& source, bool collec
     for (int t = 0; t < kTrackCount; ++t) {
         reloadPlayingPart(t);
         retimeTrackMgs(t);
-        if (intoEdit) deriveCombinationTrackSends(t);
-        else derivePlayingTrackSends(t);
+        if (intoEdit)
+            deriveCombinationTrackSends(t);
+        else
+            derivePlayingTrackSends(t);
     }
 }
 
 void CV9Host::buildCombination(int32_t bank, int32_t index, bool intoEdit) {
     switch (getCardBankType(bank)) {
     case kCardBankInstrumentCard:
-    case kCardBankLaterModelCard: buildCardCombination(bank, index, intoEdit); break;
+    case kCardBankLaterModelCard:
+        buildCardCombination(bank, index, intoEdit);
+        break;
     case kCardBankCollection: {
         const uint8_t* full = GetBankCombination(bankStore.get(), bank, index);
         if (full) buildWholeCombination(*reinterpret_cast<const CombinationRecord*>(full), true, intoEdit);
@@ -250,7 +260,8 @@ void CV9Host::buildCombination(int32_t bank, int32_t index, bool intoEdit) {
         if (c) buildWholeCombination(*c, false, intoEdit);
         break;
     }
-    default: break; // the best collection holds no combinations
+    default:
+        break; // the best collection holds no combinations
     }
 }
 
@@ -276,7 +287,8 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kCombinationCount[bank]);
 
-    audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100), std::memory_order_relaxed);
+    audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
+                      std::memory_order_relaxed);
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
     resetPartsForCombination();
     notifyKeysReleased();
@@ -302,15 +314,26 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     for (int t = 0; t < kTrackCount; ++t) pushInsertEffectSettings(t);
     pushMasterEffectSettings();
 
-    const ShownName name = toShownName(combination.name);
-    notifyCurrentCombinationNameChanged(editor.combinationProgramNumber, name.text);
+    ShownName name;
+    int32_t number = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        name = toShownName(combination.name);
+        number = editor.combinationProgramNumber;
+    }
+    notifyCurrentCombinationNameChanged(number, name.text);
     notifyCombinationChanged(bank, index);
 
-    editor.combinationProgramNumber = index;
-    pluginProgramIndex = index;
+    int32_t reference = index;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        editor.combinationProgramNumber = index;
+        pluginProgramIndex = index;
+        reference = editor.combination[EditorState::kCombinationIndex];
+    }
     if (owner) {
         owner->setCurrentProgram(index);
-        owner->setCurrentProgram(editor.combination[EditorState::kCombinationIndex]);
+        owner->setCurrentProgram(reference);
     }
 }
 
@@ -337,7 +360,8 @@ void CV9Host::selectFromSoundSelector(int32_t bank, int32_t index) {
 void CV9Host::derivePlayingTrackSends(int track) {
     if (track < 0 || track >= kTrackCount) return;
     std::lock_guard<std::recursive_mutex> lock(engineLock);
-    deriveTrackSends(playingTracks[size_t(track)], playingPrograms[size_t(track)], playingTracks[size_t(track)]);
+    deriveTrackSends(playingTracks[size_t(track)], playingPrograms[size_t(track)],
+                     playingTracks[size_t(track)]);
 }
 
 } // namespace zem

@@ -37,9 +37,12 @@ uint8_t* CV9Host::selectionEditorBlock(int32_t playingMode) {
 int CV9Host::selectedDrumKeyOf(int track) {
     const int32_t m = getMode();
     uint8_t key = 0;
-    if (m == kHostModeCombination) key = editor.combination[kCombinationDrumKey + size_t(track & 7)];
-    else if (m == kHostModeMulti) key = editor.multi[kCombinationDrumKey - kMultiBlockShift + size_t(track & 7)];
-    else key = editor.program[kProgramModeDrumKey];
+    if (m == kHostModeCombination)
+        key = editor.combination[kCombinationDrumKey + size_t(track & 7)];
+    else if (m == kHostModeMulti)
+        key = editor.multi[kCombinationDrumKey - kMultiBlockShift + size_t(track & 7)];
+    else
+        key = editor.program[kProgramModeDrumKey];
     return key > 127 ? 127 : key;
 }
 
@@ -87,11 +90,13 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
     loadBankProgramIntoPart(track, bank, index, false);
     reloadPlayingPart(track);
 
-    const int channel = trackMidiChannel(playingMode, track);
-    const uint8_t globalChannel = uint8_t(getGlobalParameter(kGlobalMidiChannel, 0, 0)) & TrackRecord::kChannelMask;
+    const uint8_t globalChannel =
+        uint8_t(getGlobalParameter(kGlobalMidiChannel, 0, 0)) & TrackRecord::kChannelMask;
     bool insertSwitchChanged = false;
+    ShownName name;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
+        const int channel = trackMidiChannel(playingMode, track);
         TrackRecord* edit = modeTrackSetup(playingMode, track);
         ProgramRecord* program = playingMode == kHostModeCombination ? &combination.programs[track]
                                  : playingMode == kHostModeMulti     ? &multi.programs[track]
@@ -120,25 +125,25 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
         edit->bytes[TrackRecord::kInsertSwitch] = 1;
         playingTracks[t].bytes[TrackRecord::kInsertSwitch] = 1;
         if (playingMode == kHostModeProgram) queueToneGeneratorMessage(0xB0 | globalChannel, 121, 0);
+        if (playingMode == kHostModeProgram)
+            editor.programModeProgramNumber = index;
+        else if (playingMode == kHostModeMulti)
+            editor.multiProgramNumber = index;
+        if (playingMode != kHostModeCombination) pluginProgramIndex = index;
+        name = toShownName(playingPrograms[t].name);
     }
 
     if (playingMode == kHostModeProgram) {
         if (insertSwitchChanged) notifyTrackParameter(track, kTrackInsertSwitchId);
         notifyKeysReleased();
     }
-    if (playingMode != kHostModeCombination) {
-        if (playingMode == kHostModeProgram) editor.programModeProgramNumber = index;
-        else editor.multiProgramNumber = index;
-        pluginProgramIndex = index;
-        if (owner) owner->setCurrentProgram(index);
-    }
+    if (playingMode != kHostModeCombination && owner) owner->setCurrentProgram(index);
 
     retimeTrackMgs(track);
     refreshTrackOffsetBase(playingMode, track);
     pushInsertEffectSettings(track);
     setTrackOnOff(track, 0, 0);
 
-    const ShownName name = toShownName(playingPrograms[t].name);
     notifyProgramNameChanged(track, name.text);
     notifyProgramChanged(track, bank, index);
     partHold[t].store(0, std::memory_order_relaxed);
@@ -168,9 +173,11 @@ void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) 
     auditions.drumKitAudition.store(0, std::memory_order_relaxed);
 
     const bool loaded = loadDrumKitIntoPlayingProgram(track, bank, index);
+    ShownName name;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         const ProgramRecord& playing = playingPrograms[size_t(track)];
+        if (loaded) name = toShownName(playing.drumKit.name);
         if (ProgramRecord* edit = GetTrackProgramData(track)) {
             edit->drumKit = playing.drumKit;
             edit->drumKitBank = playing.drumKitBank;
@@ -179,7 +186,6 @@ void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) 
     }
     reloadPlayingPart(track);
     setTrackOnOff(track, 0, 0);
-    const ShownName name = loaded ? toShownName(playingPrograms[size_t(track)].drumKit.name) : ShownName{};
     notifyMultisoundRenamed(track, name.text);
 }
 
@@ -209,8 +215,10 @@ void CV9Host::selectSound(int32_t trackArgument, int32_t oscillator, int32_t ban
     if (oscillator != 0 && oscillator != 1) return;
     reloadPlayingPart(track);
     const ShownName name = bankMultisoundName(bank, index);
-    if (oscillator == 0) notifyMultisoundNameChanged(track, name.text);
-    else notifyMultisoundNameChanged2(track, name.text);
+    if (oscillator == 0)
+        notifyMultisoundNameChanged(track, name.text);
+    else
+        notifyMultisoundNameChanged2(track, name.text);
 }
 
 void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index) {
@@ -221,9 +229,9 @@ void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index
     setTrackOnOff(track, 0, 0);
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kDrumSoundCount[bank]);
-    const int key = selectedDrumKeyOf(track);
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
+        const int key = selectedDrumKeyOf(track);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
         for (ProgramRecord* p : {&playingPrograms[size_t(track)], GetTrackProgramData(track)}) {
@@ -240,54 +248,67 @@ void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index
 
 // ---- Queries -------------------------------------------------------------------------
 
-int32_t CV9Host::getCurrentCombinationBank() const { return editor.combination[EditorState::kCombinationBank]; }
-int32_t CV9Host::getCurrentCombinationIndex() const { return editor.combination[EditorState::kCombinationIndex]; }
+int32_t CV9Host::getCurrentCombinationBank() {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    return editor.combination[EditorState::kCombinationBank];
+}
+int32_t CV9Host::getCurrentCombinationIndex() {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    return editor.combination[EditorState::kCombinationIndex];
+}
 
 int32_t CV9Host::getTrackProgramBank(int32_t track) {
     if (mode == kHostModeGlobal || track < 0 || track >= kTrackCount) return 0;
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     const TrackRecord* t = GetTrackSetup(track);
     return t ? t->bytes[TrackRecord::kBank] : 0;
 }
 int32_t CV9Host::getTrackProgramIndex(int32_t track) {
     if (mode == kHostModeGlobal || track < 0 || track >= kTrackCount) return 0;
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     const TrackRecord* t = GetTrackSetup(track);
     return t ? t->bytes[TrackRecord::kIndex] : 0;
 }
 
-namespace {
-template <class F> int32_t programByte(CV9Host& host, int32_t track, F read) {
+// A byte of a track's edit program, read under the engine lock: a MIDI program
+// change on the render thread may be writing it.
+template <class F> int32_t CV9Host::readTrackProgram(int32_t track, F read) {
     if (track < 0 || track >= kTrackCount) return 0;
-    const ProgramRecord* p = host.GetTrackProgramData(track);
-    return p ? read(*p) : 0;
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    const ProgramRecord* p = GetTrackProgramData(track);
+    return p ? read(*p, selectedDrumKeyOf(track)) : 0;
 }
-} // namespace
 
 int32_t CV9Host::getTrackOsc1SoundBank(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.bytes()[ProgramRecord::kOsc1Source]; });
+    return readTrackProgram(
+        track, [](const ProgramRecord& p, int) { return p.bytes()[ProgramRecord::kOsc1Source]; });
 }
 int32_t CV9Host::getTrackOsc1SoundIndex(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.bytes()[ProgramRecord::kOsc1Number]; });
+    return readTrackProgram(
+        track, [](const ProgramRecord& p, int) { return p.bytes()[ProgramRecord::kOsc1Number]; });
 }
 int32_t CV9Host::getTrackOsc2SoundBank(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.bytes()[ProgramRecord::kOsc2Source]; });
+    return readTrackProgram(
+        track, [](const ProgramRecord& p, int) { return p.bytes()[ProgramRecord::kOsc2Source]; });
 }
 int32_t CV9Host::getTrackOsc2SoundIndex(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.bytes()[ProgramRecord::kOsc2Number]; });
+    return readTrackProgram(
+        track, [](const ProgramRecord& p, int) { return p.bytes()[ProgramRecord::kOsc2Number]; });
 }
 int32_t CV9Host::getTrackDrumKitBank(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.drumKitBank; });
+    return readTrackProgram(track, [](const ProgramRecord& p, int) { return p.drumKitBank; });
 }
 int32_t CV9Host::getTrackDrumKitIndex(int32_t track) {
-    return programByte(*this, track, [](const ProgramRecord& p) { return p.drumKitIndex; });
+    return readTrackProgram(track, [](const ProgramRecord& p, int) { return p.drumKitIndex; });
 }
 int32_t CV9Host::getTrackDrumKeySoundBank(int32_t track) {
-    const int key = selectedDrumKeyOf(track);
-    return programByte(*this, track,
-                       [key](const ProgramRecord& p) { return p.drumKit.keys[key].bytes[DrumKeyRecord::kSource]; });
+    return readTrackProgram(track, [](const ProgramRecord& p, int key) {
+        return p.drumKit.keys[key].bytes[DrumKeyRecord::kSource];
+    });
 }
 int32_t CV9Host::getTrackDrumKeySoundIndex(int32_t track) {
-    const int key = selectedDrumKeyOf(track);
-    return programByte(*this, track, [key](const ProgramRecord& p) { return p.drumKit.keys[key].soundNumber(); });
+    return readTrackProgram(
+        track, [](const ProgramRecord& p, int key) { return p.drumKit.keys[key].soundNumber(); });
 }
 
 // ---- Notifications -----------------------------------------------------------------

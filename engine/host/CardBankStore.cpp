@@ -160,10 +160,9 @@ const uint8_t* GetBankProgram(const CardBankStore* store, int32_t bank, int32_t 
         // The later-model cards: index 0-99 the first hundred, 100 and more the
         // second hundred that only their combinations refer to.
         if (index < 0) index = 0;
-        const int64_t record =
-            index < 100 ? base + CardBankStore::kLaterModelProgramShift + index
-                        : CardBankStore::kLaterModelSecondHundred + int64_t(bank - kFirstLaterModelBank) * 100 +
-                              (index - 100);
+        const int64_t record = index < 100 ? base + CardBankStore::kLaterModelProgramShift + index
+                                           : CardBankStore::kLaterModelSecondHundred +
+                                                 int64_t(bank - kFirstLaterModelBank) * 100 + (index - 100);
         return recordAt(bytes, record * compact, CardBankStore::kCompactProgramSize);
     }
     }
@@ -178,7 +177,8 @@ const uint8_t* GetBankDrumKit(const CardBankStore* store, int32_t bank, int32_t 
     int64_t record = CardBankTables::kDrumKitBase[bank] + index;
     if (type == kCardBankLaterModelCard) record -= CardBankStore::kLaterModelDrumKitShift;
     const CardBankStore::Bytes bytes = store->buffer(CardBankStore::kDrumKits);
-    return recordAt(bytes, record * int64_t(CardBankStore::kDrumKitRecordSize), CardBankStore::kDrumKitRecordSize);
+    return recordAt(bytes, record * int64_t(CardBankStore::kDrumKitRecordSize),
+                    CardBankStore::kDrumKitRecordSize);
 }
 
 } // namespace zem

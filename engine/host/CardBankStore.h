@@ -25,8 +25,8 @@ public:
     static constexpr size_t kCollectionCombinationsOffset = 278100;
     static constexpr size_t kLaterModelCombinationsOffset = 1036000;
     static constexpr size_t kCollectionProgramsOffset = 240300;
-    static constexpr int kLaterModelProgramShift = 750;     // records between program base and place
-    static constexpr int kLaterModelSecondHundred = 3500;   // first record of the second hundreds
+    static constexpr int kLaterModelProgramShift = 750;   // records between program base and place
+    static constexpr int kLaterModelSecondHundred = 3500; // first record of the second hundreds
     static constexpr int kLaterModelDrumKitShift = 40;
     // Whole files; a file of any other size is not ours and leaves its banks empty.
     static constexpr size_t kCombinationFileSize = 1262600;
@@ -63,8 +63,8 @@ private:
     static void release();
 
     struct Slot {
-        std::vector<uint8_t> owned;                 // written once, under loadMutex
-        std::atomic<const uint8_t*> data{nullptr};  // published after owned is filled
+        std::vector<uint8_t> owned;                // written once, under loadMutex
+        std::atomic<const uint8_t*> data{nullptr}; // published after owned is filled
         std::atomic<size_t> size{0};
     };
     Slot slots[3];

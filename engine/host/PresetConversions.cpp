@@ -5,7 +5,7 @@ namespace zem {
 namespace {
 
 constexpr uint8_t kPresetNoEffect = 33;
-constexpr uint8_t kPresetTypeCount = 34;   // preset types 0-33
+constexpr uint8_t kPresetTypeCount = 34; // preset types 0-33
 constexpr uint8_t kPresetCentrePan = 51;
 constexpr uint8_t kPresetPanMirror = 102;
 constexpr uint8_t kPanSwitchBit = 0x80;

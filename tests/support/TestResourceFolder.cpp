@@ -16,7 +16,9 @@ const bool kPointedAtEmptyFolder = [] {
 
 } // namespace
 
-const char* emptyResourceFolder() { return kEmptyFolder; }
+const char* emptyResourceFolder() {
+    return kEmptyFolder;
+}
 
 ScopedResourceFolder::ScopedResourceFolder(const std::string& folder) {
     const char* now = std::getenv("ZEM_RESOURCE_DIR");
@@ -24,6 +26,8 @@ ScopedResourceFolder::ScopedResourceFolder(const std::string& folder) {
     setenv("ZEM_RESOURCE_DIR", folder.c_str(), 1);
 }
 
-ScopedResourceFolder::~ScopedResourceFolder() { setenv("ZEM_RESOURCE_DIR", previous.c_str(), 1); }
+ScopedResourceFolder::~ScopedResourceFolder() {
+    setenv("ZEM_RESOURCE_DIR", previous.c_str(), 1);
+}
 
 } // namespace zem::test

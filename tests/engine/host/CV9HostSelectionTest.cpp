@@ -1,8 +1,10 @@
 #include "SelectionFixture.h"
 
 #include "engine/host/DefaultRecords.h"
+#include "support/AllocationCounter.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace zem;
@@ -10,7 +12,9 @@ using namespace zem::test;
 
 namespace {
 
-const uint8_t& trackByte(const TrackRecord& t, size_t i) { return t.bytes[i]; }
+const uint8_t& trackByte(const TrackRecord& t, size_t i) {
+    return t.bytes[i];
+}
 
 TEST_F(SelectionTest, NewHostPlaysTheFirstCardCombination) {
     const CombinationRecord& c = host->combinationRecord();
@@ -40,9 +44,7 @@ TEST_F(SelectionTest, NewHostPlaysTheFirstCardCombination) {
     EXPECT_EQ(nameOf(piano.drumKit.name), stored("Kit Zero"));
     EXPECT_EQ(piano.drumKitBank, 0);
     EXPECT_EQ(piano.drumKitIndex, 0);
-    const struct {
-        int key, bus, pan;
-    } keys[] = {{36, 1, 0}, {38, 1, 100}, {42, 1, 50}, {40, 0, 50}};
+    const struct { int key, bus, pan; } keys[] = {{36, 1, 0}, {38, 1, 100}, {42, 1, 50}, {40, 0, 50}};
     for (const auto& k : keys) {
         EXPECT_EQ(piano.drumKit.keys[k.key].bytes[DrumKeyRecord::kBus], k.bus) << k.key;
         EXPECT_EQ(piano.drumKit.keys[k.key].bytes[DrumKeyRecord::kPan], k.pan) << k.key;
@@ -68,7 +70,8 @@ TEST_F(SelectionTest, NewHostPlaysTheFirstCardCombination) {
         EXPECT_EQ(std::memcmp(c.programs[t].body, initProgramTemplate().body, sizeof c.programs[t].body), 0);
         EXPECT_EQ(trackByte(c.tracks[t], TrackRecord::kOutputA), 1) << t;
         EXPECT_EQ(trackByte(c.tracks[t], TrackRecord::kOutputB), 2) << t;
-        EXPECT_TRUE(trackByte(host->getPlayingTrack(t), TrackRecord::kChannel) & TrackRecord::kTrackOffBit) << t;
+        EXPECT_TRUE(trackByte(host->getPlayingTrack(t), TrackRecord::kChannel) & TrackRecord::kTrackOffBit)
+            << t;
     }
     ASSERT_GE(owner.currentPrograms.size(), 2u);
     EXPECT_EQ(owner.currentPrograms.back(), 0);
@@ -136,9 +139,9 @@ TEST_F(SelectionTest, LaterModelCombinationRepointsItsTracks) {
         int track, bank, index;
         const char* program;
     } cases[] = {
-        {0, 26, 45, "R4 Remapped"},  // bank 26 itself keeps its numbers
-        {3, 26, 45, "R4 Remapped"},  // bank 28 program 25 stands for bank 26 program 45
-        {4, 1, 30, "R4 Second"},     // the second hundred stands for bank 1
+        {0, 26, 45, "R4 Remapped"}, // bank 26 itself keeps its numbers
+        {3, 26, 45, "R4 Remapped"}, // bank 28 program 25 stands for bank 26 program 45
+        {4, 1, 30, "R4 Second"},    // the second hundred stands for bank 1
         {5, 1, 50, "R4 Second 26"},
     };
     for (const auto& k : cases) {
@@ -209,7 +212,8 @@ TEST_F(SelectionTest, ProgramSelectionByBankType) {
         }
         EXPECT_FALSE(host->isPartHeld(2)) << c.what;
     }
-    EXPECT_EQ(host->combinationRecord().programs[2].bytes()[1000], 0) << "best program replaced the collection's";
+    EXPECT_EQ(host->combinationRecord().programs[2].bytes()[1000], 0)
+        << "best program replaced the collection's";
     host->selectProgram(2, 21, 4, 0);
     EXPECT_EQ(host->combinationRecord().programs[2].bytes()[1000], 0x5A); // whole record copied
     EXPECT_EQ(host->getTrackDrumKitBank(2), 21);
@@ -219,11 +223,11 @@ TEST_F(SelectionTest, ProgramSelectionByBankType) {
 TEST_F(SelectionTest, ProgramSelectionNotifiesLast) {
     host->addListener(&listener);
     host->selectProgram(1, 0, 0, 0);
-    std::vector<std::string> expected = {
-        "trackOnOffChanged 8",                                                   // preview part off
-        "trackOnOffChanged 8", "trackOnOffChanged 1", "multisoundRenamed",       // kit 0 of the card
-        "trackOnOffChanged 1",                                                   // the track on
-        "programNameChanged 1", "programChanged 1"};
+    std::vector<std::string> expected = {"trackOnOffChanged 8", // preview part off
+                                         "trackOnOffChanged 8",  "trackOnOffChanged 1",
+                                         "multisoundRenamed",   // kit 0 of the card
+                                         "trackOnOffChanged 1", // the track on
+                                         "programNameChanged 1", "programChanged 1"};
     EXPECT_EQ(listener.events(), expected);
 }
 
@@ -237,7 +241,8 @@ TEST_F(SelectionTest, ProgramSelectionInProgramAndMultiMode) {
     EXPECT_EQ(host->programModeRecord().track.bytes[TrackRecord::kIndex], 99);
     EXPECT_EQ(host->programModeRecord().track.bytes[TrackRecord::kInsertSwitch], 1);
     EXPECT_EQ(nameOf(host->getPlayingProgram(0)), stored("Bank2 Last"));
-    EXPECT_EQ(listener.eventsNamed("trackParameterChanged"), (std::vector<std::string>{"trackParameterChanged 0 6"}));
+    EXPECT_EQ(listener.eventsNamed("trackParameterChanged"),
+              (std::vector<std::string>{"trackParameterChanged 0 6"}));
     EXPECT_EQ(listener.eventsNamed("noteOff").size(), 128u);
     EXPECT_EQ(owner.currentPrograms, (std::vector<int32_t>{99}));
     EXPECT_EQ(host->getProgramNumber(), 99);
@@ -273,7 +278,8 @@ TEST_F(SelectionTest, DrumKitsFromEveryKindOfBank) {
     host->selectDrumKit(4, 24, 0);
     EXPECT_EQ(host->getTrackDrumKitBank(4), 0);
     EXPECT_EQ(listener.events().back(), "multisoundRenamed");
-    EXPECT_FALSE(host->combinationRecord().tracks[4].bytes[TrackRecord::kChannel] & TrackRecord::kTrackOffBit);
+    EXPECT_FALSE(host->combinationRecord().tracks[4].bytes[TrackRecord::kChannel] &
+                 TrackRecord::kTrackOffBit);
 }
 
 TEST_F(SelectionTest, SoundSelectionIntoAnOscillator) {
@@ -344,8 +350,59 @@ TEST(SelectionWithoutPresets, SelectionsDoNothingOrUseTheHostBanks) {
     EXPECT_EQ(std::memcmp(before.bytes(), host.combinationRecord().bytes(), sizeof before), 0);
     std::memcpy(host.hostBanks().userDrumKits[1].name, "Kept Kit    ", 13);
     host.selectDrumKit(0, 22, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(host.combinationRecord().programs[0].drumKit.name), 8),
-              "Kept Kit");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(host.combinationRecord().programs[0].drumKit.name), 8),
+        "Kept Kit");
+}
+
+} // namespace
+
+namespace {
+
+// A MIDI program change runs its selection on the render thread: it allocates nothing.
+TEST_F(SelectionTest, SelectionsAllocateNothing) {
+    CV9Host quiet(nullptr); // no owner, no listener: only the selection itself is counted
+    AllocationCounter counter;
+    quiet.selectProgram(1, 0, 3, 1);
+    quiet.selectProgram(2, 21, 4, 1);
+    quiet.selectCombination(28, 0);
+    quiet.selectCombination(21, 0);
+    quiet.selectDrumKit(0, 0, 2);
+    quiet.selectSound(0, 1, 3, 2);
+    quiet.selectDrumSound(0, 21, 3);
+    quiet.selectFromSoundSelector(0, 1);
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_EQ(nameOf(quiet.combinationRecord().programs[0]), stored("Inside Prog"));
+}
+
+// Program changes select on the render thread while the pages select and ask on the
+// main thread (run under ThreadSanitizer).
+TEST_F(SelectionTest, RenderThreadProgramChangesRaceMainThreadSelections) {
+    host->setBlockSize(32);
+    host->resume();
+    constexpr int kRounds = 200;
+    std::thread render([&] {
+        float left[32], right[32];
+        float* outputs[2] = {left, right};
+        for (int i = 0; i < kRounds; ++i) {
+            host->selectProgram(i % 4, i % 3, i, 1);
+            host->processReplacing(nullptr, outputs, 32);
+        }
+    });
+    int32_t sum = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        host->selectProgram(4 + i % 4, 21, i, 0);
+        host->selectDrumKit(i % 8, 0, i);
+        sum += host->getTrackProgramIndex(i % 8) + host->getTrackDrumKitIndex(i % 8);
+        if (i % 50 == 0) host->selectCombination(0, i);
+    }
+    render.join();
+    EXPECT_GE(sum, 0);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(std::memcmp(host->getPlayingProgram(t).drumKit.name,
+                              host->combinationRecord().programs[t].drumKit.name, 13),
+                  0)
+            << t;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "PresetFixture.h"
 
+#include "engine/host/ByteOrder.h"
 #include "engine/host/CV9Host.h"
 #include "engine/host/CardBankStore.h"
-#include "engine/host/ByteOrder.h"
 #include "support/FakeOwner.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +54,16 @@ TEST_F(CardBankStoreTest, RecordAddressing) {
     PresetFixture& f = fx();
     const Case cases[] = {
         // The collection bank clamps its programs to 0-99: 250 gives program 99.
-        {"program 250 of bank 21", GetBankProgram(store, 21, 250), programs, in(f.programs, f.collectionProgram(99))},
+        {"program 250 of bank 21", GetBankProgram(store, 21, 250), programs,
+         in(f.programs, f.collectionProgram(99))},
         {"bank 27 program 130", GetBankProgram(store, 27, 130), programs,
          in(f.programs, f.laterModelProgram(27, 1750, 130))},
-        {"bank 27 program 5", GetBankProgram(store, 27, 5), programs, in(f.programs, f.laterModelProgram(27, 1750, 5))},
+        {"bank 27 program 5", GetBankProgram(store, 27, 5), programs,
+         in(f.programs, f.laterModelProgram(27, 1750, 5))},
         {"bank 2 program 150 clamps to 99", GetBankProgram(store, 2, 150), programs,
          in(f.programs, f.cardProgram(200, 99))},
-        {"bank -3 counts as bank 0", GetBankProgram(store, -3, 7), programs, in(f.programs, f.cardProgram(0, 7))},
+        {"bank -3 counts as bank 0", GetBankProgram(store, -3, 7), programs,
+         in(f.programs, f.cardProgram(0, 7))},
         {"bank 26 combination 7", GetBankCombination(store, 26, 7), combinations,
          in(f.combinations, f.laterModelCombination(1600, 7))},
         {"bank 28 combination 19", GetBankCombination(store, 28, 40), combinations,
@@ -141,8 +144,10 @@ TEST_F(CardBankStoreTest, UnfitFilesLeaveTheirBanksEmpty) {
         r.install();
         std::vector<uint8_t> programs = r.presets.programs;
         programs.resize(c.programSize, 0);
-        if (c.write) r.presets.writeFile("preset_prog.bin", programs);
-        else r.presets.removeFile("preset_prog.bin");
+        if (c.write)
+            r.presets.writeFile("preset_prog.bin", programs);
+        else
+            r.presets.removeFile("preset_prog.bin");
         {
             CV9Host h(&owner);
             const CardBankStore* s = h.cardBankStore();
@@ -161,7 +166,8 @@ TEST_F(CardBankStoreTest, UnfitFilesLeaveTheirBanksEmpty) {
 
 TEST_F(CardBankStoreTest, NamesOfBankEntries) {
     PresetFixture::setName(fx().cardProgram(100, 4), "Bank1 Four");
-    PresetFixture::setName(fx().collectionProgram(99), "Coll\x01" "99\xA5");
+    PresetFixture::setName(fx().collectionProgram(99), "Coll\x01"
+                                                       "99\xA5");
     PresetFixture::setName(fx().laterModelDrumKit(143, 2), "R4 Kit");
     PresetFixture::setName(fx().collectionCombination(0), "Big Combi");
     startHost();

@@ -1,6 +1,6 @@
 #include "engine/host/CardBankTables.h"
-#include "engine/host/PresetConversions.h"
 #include "engine/host/DefaultRecords.h"
+#include "engine/host/PresetConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,18 @@ TEST(CardBankTables, TypesByBank) {
     // The type of every bank, and none outside 0-41.
     for (int bank = -2; bank < 44; ++bank) {
         int expected = 0;
-        if (bank >= 0 && bank <= 20) expected = 1;
-        else if (bank == 21) expected = 3;
-        else if (bank >= 22 && bank <= 25) expected = 4;
-        else if (bank >= 26 && bank <= 36) expected = 2;
-        else if (bank == 37 || bank == 38 || bank == 40 || bank == 41) expected = 5;
-        else if (bank == 39) expected = 6;
+        if (bank >= 0 && bank <= 20)
+            expected = 1;
+        else if (bank == 21)
+            expected = 3;
+        else if (bank >= 22 && bank <= 25)
+            expected = 4;
+        else if (bank >= 26 && bank <= 36)
+            expected = 2;
+        else if (bank == 37 || bank == 38 || bank == 40 || bank == 41)
+            expected = 5;
+        else if (bank == 39)
+            expected = 6;
         EXPECT_EQ(getCardBankType(bank), expected) << bank;
     }
 }
@@ -47,13 +53,16 @@ TEST(CardBankTables, PresetRecordBasesTileTheResources) {
     // the drum kits of banks 0-21 and 26-36 four at a time (the collection fifteen).
     for (int bank = 1; bank <= 20; ++bank) {
         EXPECT_EQ(CardBankTables::kProgramBase[bank],
-                  CardBankTables::kProgramBase[bank - 1] + CardBankTables::kProgramCount[bank - 1]) << bank;
+                  CardBankTables::kProgramBase[bank - 1] + CardBankTables::kProgramCount[bank - 1])
+            << bank;
         EXPECT_EQ(CardBankTables::kCombinationBase[bank],
-                  CardBankTables::kCombinationBase[bank - 1] + CardBankTables::kCombinationCount[bank - 1]) << bank;
+                  CardBankTables::kCombinationBase[bank - 1] + CardBankTables::kCombinationCount[bank - 1])
+            << bank;
     }
     for (int bank = 1; bank <= 21; ++bank)
         EXPECT_EQ(CardBankTables::kDrumKitBase[bank],
-                  CardBankTables::kDrumKitBase[bank - 1] + CardBankTables::kDrumKitCount[bank - 1]) << bank;
+                  CardBankTables::kDrumKitBase[bank - 1] + CardBankTables::kDrumKitCount[bank - 1])
+            << bank;
     for (int bank = 26; bank <= 36; ++bank) {
         EXPECT_EQ(CardBankTables::kDrumKitBase[bank], 139 + 4 * (bank - 26)) << bank;
         EXPECT_EQ(CardBankTables::kProgramBase[bank], 1650 + 100 * (bank - 26)) << bank;
@@ -121,12 +130,23 @@ TEST(PresetConversions, ExpandProgramTouchesOnlyItsBytes) {
     for (size_t i = 0; i < sizeof p; ++i) {
         switch (i) {
         case 93:
-        case 134: EXPECT_EQ(b[i], 0x80) << i; break;
-        case 59: EXPECT_EQ(b[i], 0); break;
-        case 60: EXPECT_EQ(b[i], 5); break;
-        case 65: EXPECT_EQ(b[i], 51); break;
-        case 66: EXPECT_EQ(b[i], 0xE5); break;
-        default: ASSERT_EQ(b[i], before.bytes()[i]) << i;
+        case 134:
+            EXPECT_EQ(b[i], 0x80) << i;
+            break;
+        case 59:
+            EXPECT_EQ(b[i], 0);
+            break;
+        case 60:
+            EXPECT_EQ(b[i], 5);
+            break;
+        case 65:
+            EXPECT_EQ(b[i], 51);
+            break;
+        case 66:
+            EXPECT_EQ(b[i], 0xE5);
+            break;
+        default:
+            ASSERT_EQ(b[i], before.bytes()[i]) << i;
         }
     }
 }

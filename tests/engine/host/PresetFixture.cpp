@@ -32,7 +32,9 @@ void PresetFixture::writeFile(const std::string& name, const std::vector<uint8_t
     std::fclose(f);
 }
 
-void PresetFixture::removeFile(const std::string& name) const { std::remove((dir + "/" + name).c_str()); }
+void PresetFixture::removeFile(const std::string& name) const {
+    std::remove((dir + "/" + name).c_str());
+}
 
 void PresetFixture::write() const {
     writeFile("preset_prog.bin", programs);

@@ -23,12 +23,14 @@ public:
     ~PresetFixture();
 
     // Record places; bases are the bank-table values of the bank.
-    uint8_t* cardProgram(int programBase, int index) { return at(programs, size_t(programBase + index) * 178); }
+    uint8_t* cardProgram(int programBase, int index) {
+        return at(programs, size_t(programBase + index) * 178);
+    }
     uint8_t* collectionProgram(int index) { return at(programs, 240300 + size_t(index) * 1869); }
     // Later-model bank: index 0-99 the first hundred, 100 and more the second hundred.
     uint8_t* laterModelProgram(int bank, int programBase, int index) {
-        const size_t record = index < 100 ? size_t(programBase + 750 + index)
-                                          : size_t(3500 + (bank - 26) * 100 + index - 100);
+        const size_t record =
+            index < 100 ? size_t(programBase + 750 + index) : size_t(3500 + (bank - 26) * 100 + index - 100);
         return at(programs, record * 178);
     }
     uint8_t* cardCombination(int combinationBase, int index) {
@@ -39,7 +41,9 @@ public:
         return at(combinations, 1036000 + size_t(combinationBase - 1600 + index) * 206);
     }
     uint8_t* cardDrumKit(int kitBase, int index) { return at(drumKits, size_t(kitBase + index) * 1689); }
-    uint8_t* laterModelDrumKit(int kitBase, int index) { return at(drumKits, size_t(kitBase - 40 + index) * 1689); }
+    uint8_t* laterModelDrumKit(int kitBase, int index) {
+        return at(drumKits, size_t(kitBase - 40 + index) * 1689);
+    }
 
     static void setName(uint8_t* field, const char* name); // up to 13 bytes, zero-filled
 

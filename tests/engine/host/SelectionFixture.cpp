@@ -6,7 +6,8 @@ namespace zem::test {
 
 namespace {
 
-void setTrack(uint8_t* head, int t, uint8_t bank, uint8_t index, uint8_t channel, uint8_t outA, uint8_t outB) {
+void setTrack(uint8_t* head, int t, uint8_t bank, uint8_t index, uint8_t channel, uint8_t outA,
+              uint8_t outB) {
     uint8_t* track = head + 42 + 19 * t;
     track[0] = bank;
     track[1] = index;
@@ -33,8 +34,8 @@ void SelectionTest::SetUp() {
 
     uint8_t* piano = f.cardProgram(0, 0);
     PresetFixture::setName(piano, "Grand Piano");
-    piano[13] = 0;                 // single
-    piano[15] = 0, piano[16] = 5;  // OSC 1: internal multisound 5
+    piano[13] = 0;                // single
+    piano[15] = 0, piano[16] = 5; // OSC 1: internal multisound 5
     piano[18] = 0, piano[19] = 6;
     piano[59] = 33, piano[60] = 4; // preset types: none, 4
     piano[65] = 0, piano[66] = 1;  // preset pans

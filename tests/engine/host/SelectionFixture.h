@@ -26,7 +26,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static std::string nameOf(const uint8_t* field) { return std::string(reinterpret_cast<const char*>(field), 12); }
+    static std::string nameOf(const uint8_t* field) {
+        return std::string(reinterpret_cast<const char*>(field), 12);
+    }
     static std::string nameOf(const ProgramRecord& p) { return nameOf(p.name); }
     // A program name as stored: the given text padded with zero bytes to 12.
     static std::string stored(const char* text) {
