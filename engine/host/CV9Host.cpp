@@ -34,6 +34,8 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
     masterUnit = std::make_unique<CV9fx>();
     for (auto& unit : insertUnits) unit = std::make_unique<CV9fx>();
 
+    setEngineSampleRate(kEngineRate);
+
     initializeHostData();
 }
 
@@ -48,7 +50,6 @@ CV9Host::~CV9Host() {
 
 int CV9Host::hostCount() { return engineHostCount.load(std::memory_order_relaxed); }
 
-void CV9Host::processMidiOnCurrentTrack(int32_t, int32_t, int32_t, int32_t) {}
 
 bool CV9Host::getVendorString(char* text, int32_t maxLength) { return copyText(kVendorText, text, maxLength); }
 bool CV9Host::getProductString(char* text, int32_t maxLength) {
@@ -58,8 +59,5 @@ int32_t CV9Host::getVendorVersion() { return kVendorVersion; }
 
 int32_t CV9Host::getProgram() { return pluginProgramIndex; }
 
-void CV9Host::setEngineSampleRate(float) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-}
 
 } // namespace zem

@@ -34,9 +34,11 @@
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostBanks.h"
 #include "engine/host/HostConstants.h"
+#include "engine/host/HostEventRing.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
 #include "engine/host/ShownName.h"
+#include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
 
 #include <array>
@@ -118,6 +120,108 @@ public:
     // Number of engine hosts in the process.
     static int hostCount();
 
+    // ---- MIDI intake (render thread) ---------------------------------------------
+    // Every channel message: the tone generator takes it first (frame offset 0, so it
+    // acts from the start of the coming engine block), then the host's decoder.
+    void processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) override;
+    // Records what the decoder acts on in the event ring; reports channel activity.
+    void HandleMidiMessage(int32_t status, int32_t data1, int32_t data2, int32_t time);
+    // Controllers 8, 71-75, 79 and 91 drive per-track automation parameters.
+    void MapControllerToParameter(int32_t channel, int32_t controller, int32_t value);
+    // Acts on every entry of the event ring; the render cycle calls it each block.
+    void DrainEventQueue();
+    void setNoteEventEnable1(uint8_t on) { noteEventEnables[0].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable2(uint8_t on) { noteEventEnables[1].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable3(uint8_t on) { noteEventEnables[2].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable4(uint8_t on) { noteEventEnables[3].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable5(uint8_t on) { noteEventEnables[4].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable6(uint8_t on) { noteEventEnables[5].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable7(uint8_t on) { noteEventEnables[6].store(on, std::memory_order_relaxed); }
+    void setNoteEventEnable8(uint8_t on) { noteEventEnables[7].store(on, std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled1() const { return noteEventEnables[0].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled2() const { return noteEventEnables[1].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled3() const { return noteEventEnables[2].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled4() const { return noteEventEnables[3].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled5() const { return noteEventEnables[4].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled6() const { return noteEventEnables[5].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled7() const { return noteEventEnables[6].load(std::memory_order_relaxed); }
+    uint8_t isNoteEventEnabled8() const { return noteEventEnables[7].load(std::memory_order_relaxed); }
+    int32_t getHostEventCount() const { return eventRing.size(); }
+    const BankSelectLatch& bankSelectLatch(int channel) const { return bankLatches[size_t(channel & 15)]; }
+    const NoteBookkeeping& noteBookkeeping() const { return notes; }
+
+    // ---- Editor state -------------------------------------------------------------
+    // Per track (0-7) of the current playing mode; program mode ignores the track.
+    void setSelectedDrumKey(int32_t track, int32_t key); // render thread too (key chase)
+    void notifySelectedDrumKeyChanged(int32_t track);
+    int32_t getSelectedDrumKey(int32_t track);
+    void setVdfSelect(int32_t track, int32_t value);
+    void setVdfEgSelect(int32_t track, int32_t value);
+    void setVdaSelect(int32_t track, int32_t value);
+    void notifyVdfSelectChanged(int32_t track, int32_t value);
+    void notifyVdfEgSelectChanged(int32_t track, int32_t value);
+    void notifyVdaSelectChanged(int32_t track, int32_t value);
+    int32_t getVdfSelect(int32_t track);
+    int32_t getVdfEgSelect(int32_t track);
+    int32_t getVdaSelect(int32_t track);
+    void setKeyChase(int32_t track, int32_t value);
+    void notifyKeyChaseChanged(int32_t track, int32_t value);
+    int32_t getKeyChase(int32_t track);
+    void setMasterEffectSelect(int32_t value);
+    void setInsertEffectSelect(int32_t track, int32_t value);
+    void notifyMasterEffectSelectChanged(int32_t value);
+    void notifyInsertEffectSelectChanged(int32_t value);
+    int32_t getMasterEffectSelect();
+    int32_t getInsertEffectSelect(int32_t track);
+    // EG points 0-3: OSC pitch EGs start, attack, decay, release; VDF and VDA EGs
+    // attack, decay, sustain, release. No notification.
+    void setOsc1EgPoint(int32_t track, int32_t point);
+    void setOsc2EgPoint(int32_t track, int32_t point);
+    void setVdf1EgPoint(int32_t track, int32_t point);
+    void setVdf2EgPoint(int32_t track, int32_t point);
+    void setVda1EgPoint(int32_t track, int32_t point);
+    void setVda2EgPoint(int32_t track, int32_t point);
+    int32_t getOsc1EgPoint(int32_t track);
+    int32_t getOsc2EgPoint(int32_t track);
+    int32_t getVdf1EgPoint(int32_t track);
+    int32_t getVdf2EgPoint(int32_t track);
+    int32_t getVda1EgPoint(int32_t track);
+    int32_t getVda2EgPoint(int32_t track);
+    // The current combination's name: up to 13 bytes of text, zero-filled.
+    void setCombinationName(const char* text);
+    void notifyCombinationRenamed();
+    std::string getCombinationName();
+    // Clears the drum key, key chase, select and EG-point bytes of a track (0-7) of
+    // the current mode, as a program loaded into it does.
+    void clearTrackEditorState(int32_t track);
+
+    // ---- Effect routing parameters ----------------------------------------------
+    // Master ids 0-14 (MasterEffectRoutingParameterId) of the current combination or
+    // multi; nothing in program mode and on the global page. For ids 6 and 7 a set flag
+    // means the value is the pan switch, a clear flag the pan.
+    void setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value);
+    int32_t getMasterEffectRoutingParameter(int32_t id, int32_t flag);
+    // Insert ids 0-10 (InsertEffectRoutingParameterId) of a track's program in the
+    // current mode. For ids 2-5 the getter answers the user value unless raw is set.
+    void setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value, int32_t spare);
+    int32_t getInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t raw);
+    // Type parameter 0-7 of slot 0 / 1.
+    void setMasterEffectKnobValue(int32_t slot, int32_t parameter, int32_t spare, int32_t value);
+    int32_t getMasterEffectKnobValue(int32_t slot, int32_t parameter);
+    void setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t spare, int32_t value);
+    int32_t getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter);
+    // Send a whole playing block to its unit.
+    void pushMasterEffectSettings();
+    void pushInsertEffectSettings(int32_t part);
+    // User values of a track's offset-controlled parameters in a playing mode (0-2).
+    TrackOffsetBase& trackOffsetBase(int32_t playingMode, int track);
+
+    // ---- Track offsets ----------------------------------------------------------
+    // Makes the user values of (current mode, track) equal to its edit program's bytes.
+    void refreshTrackOffsetBase(int track);
+    // Zeroes the track's offsets in the current mode and refreshes its user values.
+    void clearTrackOffsets(int track);
+
     // ---- Render and mix cycle ----------------------------------------------------
     // Render thread: process, processReplacing. Main thread: the rest.
     void resume() override;
@@ -130,6 +234,7 @@ public:
     int32_t getExtraOutputPairCount() const { return extraOutputPairs; }
     void resetAllParts();
     int getSoundingVoiceCount() const;
+    const ToneGenerator& getToneGenerator() const { return toneGenerator; }
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
@@ -238,14 +343,39 @@ public:
     // Replaces the best-collection programs with a complete 186,900-byte file; only
     // while all three preset resources are loaded. False, with bank 39 unchanged, else.
     bool readBestPrograms(const char* path);
-    // Effect settings of a part's playing program or of the playing master block to
-    // their units, after a selection or a data load.
-    void pushInsertEffectSettings(int part);
-    void pushMasterEffectSettings();
 
     // The host-side banks and the process-wide preset store (data access).
     HostBanks& hostBanks() { return *banks; }
     const CardBankStore* cardBankStore() const { return bankStore.get(); }
+
+    // ---- Program parameters -------------------------------------------------------
+    // Sets program parameter id (ProgramParameterId, 0-168) of the edit program of
+    // track 0-7 in the current mode (program mode: the program-mode program, whatever
+    // the track). Each id reads only the argument its row names (ProgramParameterTable.h);
+    // extra is read by none. Then the track's playing copy is refreshed, also for ids
+    // above 168. Dropped while a combination is auditioned, and for the current track
+    // while a program is; tracks outside 0-7 are ignored.
+    void setProgramParameter(int track, int id, int switchValue, int value, int extra);
+    // The stored value, signed fields sign-extended, single bits 0 / 1. Offset-controlled
+    // ids answer the user value for switchArg 0, the program byte otherwise. 0 for ids
+    // above 168 and for tracks without an edit program.
+    int getProgramParameter(int track, int id, int switchArg, int valueArg);
+    // Recomputes one MG's tempo-synchronised rate of a part (tempo in BPM) and hands it
+    // to the tone generator: fromPlayingCopy reads the playing copy of part 0-8, else the
+    // edit program of part 0-7 (the part is clamped into that range).
+    void updatePitchMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+    void updateVdfMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+    void updateVdaMgSyncRate(int part, bool fromPlayingCopy, float tempo);
+
+    // What program edits and MG re-timings handed on, per part, for inspection (the
+    // voice display, tests). Written under the engine lock.
+    struct ProgramEditTrace {
+        std::array<uint32_t, kPlayingTrackCount> voiceCuts{};          // voice cuts asked for
+        std::array<uint32_t, kPlayingTrackCount> insertEffectPushes{}; // insert units brought up to date
+        std::array<std::array<uint32_t, kPlayingTrackCount>, 3> mgSyncUpdates{}; // per MG (pitch, VDF, VDA)
+        std::array<std::array<int32_t, kPlayingTrackCount>, 3> mgSyncSteps{};    // last int(rate x 660)
+    };
+    const ProgramEditTrace& programEditTrace() const { return editTrace; }
 
 protected:
     // Notifies every listener with a host-model operation, last registered first.
@@ -346,26 +476,71 @@ private:
     void resetPartsForCombination();
     void notifyKeysReleased();
     uint8_t* selectionEditorBlock(int32_t playingMode);
-    int selectedDrumKeyOf(int track);
     int trackMidiChannel(int32_t playingMode, int track);
     template <class F> int32_t readTrackProgram(int32_t track, F read);
     ShownName bankMultisoundName(int32_t bank, int32_t index) const;
     ShownName bankDrumSoundName(int32_t bank, int32_t index) const;
 
-    // Calls into the other families made by the selections (each completed there).
     // The send rule of the combination tracks: outputs and sends of source, given
     // its program's oscillator mode, into playing (which may be source itself).
     static void deriveTrackSends(const TrackRecord& source, const ProgramRecord& program, TrackRecord& playing);
+    // Calls the selections make into other families (CV9HostSelectionHooks.cpp).
 
-    void retimeTrackMgs(int part);                         // program parameters: MG sync rates
-    void refreshTrackOffsetBase(int32_t playingMode, int track); // track offsets
+    // Tempo-synchronised MG rates of a part, from its playing copy or its edit program.
+    void retimeTrackMgs(int part, bool fromPlayingCopy);
     void clearBankSelectRequest(int channel) noexcept;     // MIDI intake: pending flag of a channel
-    void clearWheelState() noexcept;                       // MIDI intake: pitch-bend and modulation state
     void queueToneGeneratorMessage(int status, int data1, int data2) noexcept; // under the engine lock
     void reloadPlayingPart(int part) noexcept;             // tone generator: part's program replaced
 
     CardBankStoreUse bankStore;
     std::unique_ptr<HostBanks> banks = std::make_unique<HostBanks>();
+
+    // ---- Program parameters (private) -----------------------------------------
+    struct ProgramEdit; // one setter or getter call: row, records, track, arguments
+    void runProgramSetter(ProgramEdit& edit);
+    int32_t runProgramGetter(const ProgramEdit& edit);
+    // Family code paths (CV9HostProgramParameters.cpp), one per ProgramFamily.
+    void setProgramField(ProgramEdit& edit); // Value, Switch and Toggle rows
+    void setProgramPartFlag(ProgramEdit& edit);
+    void setProgramPolarity(ProgramEdit& edit);
+    void setProgramMgFrequency(ProgramEdit& edit);
+    void setProgramOffsetValue(ProgramEdit& edit);
+    void setProgramOscMode(ProgramEdit& edit);
+    void setProgramResonanceSwitch(ProgramEdit& edit);
+    uint8_t& programEditByte(const ProgramEdit& edit);
+    void updateMgSyncRate(int mg, int part, bool fromPlayingCopy, float bpm);
+    // The edit program's playing copy: part track, or part 0 in program mode.
+    int playingPartOfEdit(int track) const;
+    void refreshEditedPlayingCopy(int track);
+    // Track parameter 18-24 of the track in the current mode (-50..50).
+    int32_t trackOffsetForEdit(int track, int trackParameter);
+    float programEditTempo(); // BPM, from the owner (the stored tempo without one)
+
+    // Plug-in points for work that lands separately; each is the single place its
+    // caller reaches it through.
+    // Cuts every voice of the edited track's part (ToneGenerator::killPartVoices).
+    void cutVoicesForProgramEdit(int track);
+    // Hands an MG's phase step per sample (1/65,536 cycle) of part 0-8 to
+    // ToneGenerator::setPitchMgSyncRate / setVdfMgSyncRate / setVdaMgSyncRate.
+    void handMgSyncRate(int mg, int part, float rate);
+    // Field 0-19 of the track's TrackOffsetBase in the current mode, or null while the
+    // offset bases are not kept: user values then read back as the program byte.
+    uint8_t* trackOffsetBaseField(int track, int field);
+    // Brings the track's insert-effect unit up to date from its playing program
+    // (CV9Host::pushInsertEffectSettings).
+    void pushTrackInsertEffect(int track);
+    // The track's selected drum key 0-127 of the current mode's editor state
+    // (CV9Host::getSelectedDrumKey).
+    int selectedDrumKeyForEdit(int track);
+    // Sets the track's VDF select, VDF EG select and VDA select to 0, each notifying
+    // (CV9Host::setVdfSelect, setVdfEgSelect, setVdaSelect).
+    void clearTrackEditorSelects(int track);
+    // True while a browser type is selected (browser status); the tempo then re-times
+    // from the playing copies and the preview part too.
+    bool browserTypeSelected() const;
+    void retimeTempoSyncedMgs(float bpm); // after a tempo change
+
+    ProgramEditTrace editTrace;
 
     static const ModeAccessors kModeAccessors[kPlayingModeCount];
 
@@ -405,6 +580,51 @@ private:
 
     static std::atomic<int> engineHostCount;
 
+    // Refreshes the user values of every track of every playing mode from its program.
+    void refreshAllTrackOffsetBases();
+
+    // ---- MIDI intake (private) --------------------------------------------------
+    struct MidiTrackView; // what the decoder reads of the tracks, copied under the engine lock
+    MidiTrackView takeMidiTrackView();
+    void handleController(const MidiTrackView& view, int ch, int controller, int value);
+    void drainNote(const MidiTrackView& view, const HostEvent& e);
+    void drainRotarySpeed(int ch, bool on);
+    void drainProgramChange(const MidiTrackView& view, int ch, int program);
+    // Where decoded messages reach the sound selection and controller learn.
+    void learnControllerFromMidi(int channel, int controller);
+    void selectCombinationFromMidi(int32_t bank, int32_t index);
+    void selectProgramFromMidi(int track, int32_t bank, int32_t index);
+
+    HostEventRing eventRing;
+    std::array<RpnState, kMidiChannelCount> rpnStates{};
+    std::array<BankSelectLatch, kMidiChannelCount> bankLatches{};
+    NoteBookkeeping notes{};
+    std::array<std::atomic<uint8_t>, 8> noteEventEnables{};
+
+    // ---- Editor state (private) -------------------------------------------------
+    enum class EditorField { DrumKey, KeyChase, InsertSelect, VdfSelect, VdfEgSelect, VdaSelect, Cleared };
+    uint8_t* editorByte(EditorField field, int32_t track); // null outside modes 0-2
+    void setSelectBit(EditorField field, int32_t track, int32_t value);
+    void setEgPoint(EditorField field, int32_t track, int shift, int32_t point);
+    int32_t getEgPoint(EditorField field, int32_t track, int shift);
+
+    // ---- Effect routing (private) -------------------------------------------------
+    uint8_t* masterEffectBlock();                  // null outside combination and multi mode
+    uint8_t* insertEffectBlock(int track);         // the track's edit program block
+    int playingPartOfTrack(int track) const;       // program mode plays track 0 on part 0
+    void copyMasterBlockToPlaying();
+    void copyInsertBlockToPlaying(int track);
+    void sendToUnit(CV9fx& unit, int slot, int index, int value);
+    void pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouting);
+    void loadEffectTypeDefaults(uint8_t* block, int slot, int type);
+    void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
+    int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
+    void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+
+    std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
+    std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};
+    TrackOffsetBase programOffsetBase{};
+
     // ---- Render and mix cycle ----------------------------------------------------
     struct RenderSnapshot; // what one block reads of the playing data, copied under the engine lock
     void renderBlock(float** outputs, int32_t frames, bool accumulate) noexcept;
@@ -420,7 +640,7 @@ private:
     void resetToneGeneratorChannels() noexcept;
     void killPartVoices(int part) noexcept;
     void resetMidiChannel(int channel) noexcept;
-    void retimeTempoSyncedMgs();
+    void retimeTempoSyncedMgs(); // after a mode change
 
     static constexpr int kPartChannelCount = 4 * kPlayingTrackCount; // 36
     std::vector<float> renderStorage;          // every render buffer, one allocation
@@ -439,6 +659,7 @@ private:
     int32_t extraOutputPairs = 0;
     float tempo = 120.0f; // BPM
 
+    ToneGenerator toneGenerator; // every call under the engine lock
     std::unique_ptr<CV9fx> masterUnit;
     std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
 };

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kBestProgramsFileSize = sizeof(ProgramRecord) * HostBanks::kBestProgramCount; // 186,900
 
 std::string shownText(const uint8_t* nameField) {
-    return nameField ? std::string(toShownName(nameField).text) : std::string();
+    return nameField ? toShownName(nameField) : std::string();
 }
 
 } // namespace

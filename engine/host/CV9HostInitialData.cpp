@@ -104,22 +104,21 @@ void CV9Host::initializeEditData() {
     programTrack[TrackRecord::kOutputB] = 2;
     programTrack[TrackRecord::kChannel] &= uint8_t(~TrackRecord::kTrackOffBit);
 
-    // The offset bases of the program parameters take their initial values with them.
+    // Offsets start at zero, so the user values are the programs' own bytes.
     combinationTrackOffsets.fill(TrackOffsetRecord{});
     multiTrackOffsets.fill(TrackOffsetRecord{});
     programTrackOffset = TrackOffsetRecord{};
+    combinationOffsetBases.fill(TrackOffsetBase{});
+    multiOffsetBases.fill(TrackOffsetBase{});
+    programOffsetBase = TrackOffsetBase{};
+    refreshAllTrackOffsetBases();
 }
 
 // ---- Calls into the MIDI intake and the tone generator ------------------------------
 
-void CV9Host::resetMidiIntakeState() {
-    // Filled in by the MIDI intake: bank-select latches -1 with no request pending,
-    // RPN state, note bookkeeping and the eight note-event enables cleared.
-}
-
 void CV9Host::bindToneGeneratorData() {
-    // The tone generator binds the playing area and the global record here, under
-    // the engine lock.
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    toneGenerator.bindHostData(playingTracks.data(), playingPrograms.data(), global.get());
 }
 
 // ---- Preset and bank loading -----------------------------------------------------
@@ -175,8 +174,8 @@ void CV9Host::loadFirstPresetProgram() {
             track->bytes[TrackRecord::kIndex] = 0;
         }
     }
-    refreshTrackOffsetBase(kHostModeMulti, 0);
-    refreshTrackOffsetBase(kHostModeProgram, 0);
+    // Every track's offsets are zero here: the user values equal the program bytes.
+    refreshAllTrackOffsetBases();
 }
 
 } // namespace zem

@@ -185,6 +185,13 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
 
     retimeTempoSyncedMgs();
 
+    if (newMode == kHostModeProgram) {
+        pushInsertEffectSettings(0);
+    } else if (newMode != kHostModeGlobal) {
+        for (int t = 0; t < kTrackCount; ++t) pushInsertEffectSettings(t);
+        pushMasterEffectSettings();
+    }
+
     // Each part fades back in once its insert unit is reset; the master return last.
     std::lock_guard<std::recursive_mutex> lock(effectLock);
     for (int p = 0; p < kTrackCount; ++p) {

@@ -91,12 +91,6 @@ void CV9Host::processReplacing(float** inputs, float** outputs, int32_t frames) 
     renderBlock(outputs, frames, false);
 }
 
-uint32_t CV9Host::renderToneGenerator(int32_t frames) noexcept {
-    for (float* b : partBuffers) std::fill(b, b + frames, 0.0f);
-    return 0;
-}
-
-int CV9Host::getSoundingVoiceCount() const { return 0; }
 
 void CV9Host::renderBlock(float** outputs, int32_t frames, bool accumulate) noexcept {
     if (!outputs) return;
@@ -291,7 +285,7 @@ void CV9Host::suspend() {
 void CV9Host::setTempo(float bpm) {
     if (bpm == tempo) return;
     tempo = bpm;
-    retimeTempoSyncedMgs();
+    retimeTempoSyncedMgs(bpm);
 }
 
 void CV9Host::resetAllParts() {

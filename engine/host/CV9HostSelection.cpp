@@ -235,7 +235,7 @@ void CV9Host::buildWholeCombination(const CombinationRecord& source, bool collec
     }
     for (int t = 0; t < kTrackCount; ++t) {
         reloadPlayingPart(t);
-        retimeTrackMgs(t);
+        retimeTrackMgs(t, !intoEdit);
         if (intoEdit)
             deriveCombinationTrackSends(t);
         else
@@ -290,9 +290,8 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
                       std::memory_order_relaxed);
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
-    resetPartsForCombination();
+    resetPartsForCombination(); // controller 121 also clears the wheels of every channel
     notifyKeysReleased();
-    clearWheelState();
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         std::memset(editor.combination + kCombinationMute, 0, kCombinationSoloEnd - kCombinationMute);
@@ -309,7 +308,7 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
             combinationTrackOffsets[size_t(t)] = TrackOffsetRecord{};
         }
-        refreshTrackOffsetBase(kHostModeCombination, t);
+        refreshTrackOffsetBase(t);
     }
     for (int t = 0; t < kTrackCount; ++t) pushInsertEffectSettings(t);
     pushMasterEffectSettings();
@@ -318,7 +317,7 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     int32_t number = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        name = toShownName(combination.name);
+        name = shownName(combination.name);
         number = editor.combinationProgramNumber;
     }
     notifyCurrentCombinationNameChanged(number, name.text);

@@ -18,8 +18,6 @@ constexpr int32_t kTrackInsertSwitchId = 6;
 // multi block lies two lower): drum key, key chase, the load mark, the three selects.
 constexpr size_t kProgramLoadEditorBytes[6] = {4, 12, 55, 63, 71, 79};
 constexpr size_t kMultiBlockShift = 2;
-constexpr size_t kCombinationDrumKey = 4;
-constexpr size_t kProgramModeDrumKey = 1;
 
 } // namespace
 
@@ -32,18 +30,6 @@ uint8_t* CV9Host::selectionEditorBlock(int32_t playingMode) {
     return playingMode == kHostModeCombination ? editor.combination
            : playingMode == kHostModeMulti     ? editor.multi
                                                : editor.program;
-}
-
-int CV9Host::selectedDrumKeyOf(int track) {
-    const int32_t m = getMode();
-    uint8_t key = 0;
-    if (m == kHostModeCombination)
-        key = editor.combination[kCombinationDrumKey + size_t(track & 7)];
-    else if (m == kHostModeMulti)
-        key = editor.multi[kCombinationDrumKey - kMultiBlockShift + size_t(track & 7)];
-    else
-        key = editor.program[kProgramModeDrumKey];
-    return key > 127 ? 127 : key;
 }
 
 int CV9Host::trackMidiChannel(int32_t playingMode, int track) {
@@ -130,7 +116,7 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
         else if (playingMode == kHostModeMulti)
             editor.multiProgramNumber = index;
         if (playingMode != kHostModeCombination) pluginProgramIndex = index;
-        name = toShownName(playingPrograms[t].name);
+        name = shownName(playingPrograms[t].name);
     }
 
     if (playingMode == kHostModeProgram) {
@@ -139,8 +125,8 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
     }
     if (playingMode != kHostModeCombination && owner) owner->setCurrentProgram(index);
 
-    retimeTrackMgs(track);
-    refreshTrackOffsetBase(playingMode, track);
+    retimeTrackMgs(track, false);
+    refreshTrackOffsetBase(track);
     pushInsertEffectSettings(track);
     setTrackOnOff(track, 0, 0);
 
@@ -177,7 +163,7 @@ void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) 
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         const ProgramRecord& playing = playingPrograms[size_t(track)];
-        if (loaded) name = toShownName(playing.drumKit.name);
+        if (loaded) name = shownName(playing.drumKit.name);
         if (ProgramRecord* edit = GetTrackProgramData(track)) {
             edit->drumKit = playing.drumKit;
             edit->drumKitBank = playing.drumKitBank;
@@ -231,7 +217,7 @@ void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index
     index = clampBankIndex(index, CardBankTables::kDrumSoundCount[bank]);
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        const int key = selectedDrumKeyOf(track);
+        const int key = getSelectedDrumKey(track);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
         for (ProgramRecord* p : {&playingPrograms[size_t(track)], GetTrackProgramData(track)}) {
@@ -276,7 +262,7 @@ template <class F> int32_t CV9Host::readTrackProgram(int32_t track, F read) {
     if (track < 0 || track >= kTrackCount) return 0;
     std::lock_guard<std::recursive_mutex> lock(engineLock);
     const ProgramRecord* p = GetTrackProgramData(track);
-    return p ? read(*p, selectedDrumKeyOf(track)) : 0;
+    return p ? read(*p, getSelectedDrumKey(track)) : 0;
 }
 
 int32_t CV9Host::getTrackOsc1SoundBank(int32_t track) {

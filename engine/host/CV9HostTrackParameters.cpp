@@ -448,14 +448,32 @@ void CV9Host::deriveTrackSends(const TrackRecord& source, const ProgramRecord& p
 
 // ---- Calls into the track offsets and the effect routing ---------------------------
 
-void CV9Host::reapplyTrackOffset(int, int32_t) {
-    // The offset bases and CV9Host::setProgramParameter arrive with the program
-    // parameters; until then the stored offset takes effect on the next re-apply.
+void CV9Host::reapplyTrackOffset(int track, int32_t id) {
+    // Each program parameter of the offset is set again from its user value, so the
+    // program byte becomes the user value combined with the new offset.
+    struct Field {
+        int field;
+        int32_t parameter;
+    };
+    static constexpr Field kFields[] = {{0, 127},  {1, 148},  {2, 77},   {3, 102},  {4, 79},   {5, 104},  {6, 82},
+                                        {7, 107},  {8, 86},   {9, 111},  {10, 133}, {11, 154}, {12, 88},  {13, 113},
+                                        {14, 135}, {15, 156}, {16, 92},  {17, 117}, {18, 139}, {19, 160}};
+    // Fields of each offset id 18-24.
+    static constexpr int kFirstField[] = {0, 2, 4, 6, 8, 12, 16, 20};
+    if (id < 18 || id > 24) return;
+    const int first = kFirstField[id - 18], last = kFirstField[id - 17];
+    for (int f = first; f < last; ++f) {
+        const int user = trackOffsetBase(getMode(), track).bytes[kFields[f].field] & 0x7F;
+        setProgramParameter(track, kFields[f].parameter, 0, user, 0);
+    }
 }
 
-void CV9Host::reapplyInsertEffectBalance(int) {
-    // CV9Host::setInsertEffectRoutingParameter arrives with the effect routing
-    // parameters; it re-sets routing parameters 2-5 from the offset bases.
+void CV9Host::reapplyInsertEffectBalance(int track) {
+    // The wet levels 2-5 are set again from their user values with the new offset.
+    for (int32_t id = 2; id <= 5; ++id) {
+        const int user = trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + id - 2];
+        setInsertEffectRoutingParameter(track, id, 0, user, 0);
+    }
 }
 
 } // namespace zem

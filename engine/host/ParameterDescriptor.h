@@ -31,7 +31,6 @@ enum ParameterKind : uint8_t {
     kParameterWord = 9, // 16-bit value, effect parameters only
 };
 
-// Rows 28-53 (effect routing) are appended here by the effect-routing parameters.
 inline constexpr ParameterDescriptor kParameterDescriptors[] = {
     // kind, shift, width, -, offset, -, minimum, maximum, initial
     {1, 0, 8, 0, 0, 0, 0, 99, 80},   // 0 level
@@ -62,7 +61,38 @@ inline constexpr ParameterDescriptor kParameterDescriptors[] = {
     {0, 0, 8, 0, 0, 0, -50, 50, 0},  // 25 insert-effect dry/wet balance offset
     {1, 0, 8, 0, 0, 0, 0, 99, 0},    // 26 send 1 (multi only)
     {1, 0, 8, 0, 0, 0, 0, 99, 0},    // 27 send 2 (multi only)
+    // Master-effect routing ids 0-14: offsets into the 29-byte block.
+    {1, 0, 8, 0, 0, 0, 0, 34, 0},    // 28 FX1 type
+    {1, 0, 8, 0, 1, 0, 0, 34, 0},    // 29 FX2 type
+    {8, 0, 8, 0, 2, 0, 0, 100, 50},  // 30 FX1 wet level
+    {8, 0, 8, 0, 3, 0, 0, 100, 50},  // 31 FX1 second wet level
+    {8, 0, 8, 0, 4, 0, 0, 100, 50},  // 32 FX2 wet level
+    {8, 0, 8, 0, 5, 0, 0, 100, 50},  // 33 FX2 second wet level
+    {8, 0, 8, 0, 6, 0, 0, 229, 179}, // 34 FX1 pan with switch bit
+    {8, 0, 8, 0, 7, 0, 0, 229, 179}, // 35 FX2 pan with switch bit
+    {5, 4, 1, 0, 8, 0, 0, 1, 0},     // 36 routing
+    {8, 0, 2, 0, 8, 0, 0, 1, 0},     // 37 FX1 on
+    {8, 0, 2, 0, 8, 0, 0, 1, 0},     // 38 FX2 on
+    {1, 0, 8, 0, 25, 0, 0, 7, 0},    // 39 FX1 output bus
+    {1, 0, 8, 0, 26, 0, 0, 7, 0},    // 40 FX2 output bus
+    {1, 0, 8, 0, 27, 0, 0, 99, 0},   // 41 FX1 output level
+    {1, 0, 8, 0, 28, 0, 0, 99, 0},   // 42 FX2 output level
+    // Insert-effect routing ids 0-10: offsets into the 25-byte block.
+    {1, 0, 8, 0, 0, 0, 0, 34, 0},    // 43 FX1 type
+    {1, 0, 8, 0, 1, 0, 0, 34, 0},    // 44 FX2 type
+    {8, 0, 8, 0, 2, 0, 0, 100, 50},  // 45 FX1 wet level
+    {8, 0, 8, 0, 3, 0, 0, 100, 50},  // 46 FX1 second wet level
+    {8, 0, 8, 0, 4, 0, 0, 100, 50},  // 47 FX2 wet level
+    {8, 0, 8, 0, 5, 0, 0, 100, 50},  // 48 FX2 second wet level
+    {8, 0, 8, 0, 6, 0, 0, 229, 179}, // 49 FX1 pan with switch bit
+    {8, 0, 8, 0, 7, 0, 0, 229, 179}, // 50 FX2 pan with switch bit
+    {5, 4, 1, 0, 8, 0, 0, 1, 0},     // 51 routing
+    {8, 0, 2, 0, 8, 0, 0, 1, 0},     // 52 FX1 on
+    {8, 0, 2, 0, 8, 0, 0, 1, 0},     // 53 FX2 on
 };
+
+inline constexpr int kMasterRoutingRow = 28; // row of master id 0
+inline constexpr int kInsertRoutingRow = 43; // row of insert id 0
 
 inline constexpr int kParameterDescriptorCount = int(std::size(kParameterDescriptors));
 

@@ -1,25 +1,28 @@
-// The shown form of a 13-byte record name: exactly twelve characters, every control
-// character, blank or byte with bit 7 set shown as a blank, in a fixed buffer that
-// needs no allocation. Any thread.
+// Name fields of records: the twelve shown characters and fixed-field renaming.
+// A name field is 13 bytes and never read as a C string.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zem {
 
-struct ShownName {
-    char text[13] = {}; // twelve characters and a terminator; empty when there is no name
-};
+constexpr size_t kShownNameLength = 12;
 
-inline ShownName toShownName(const uint8_t* field) {
-    ShownName n;
-    if (!field) return n;
-    for (int i = 0; i < 12; ++i) {
-        const uint8_t c = field[i];
-        n.text[i] = (c <= 0x20 || c >= 0x7F) ? ' ' : char(c);
-    }
-    n.text[12] = 0;
-    return n;
-}
+// Exactly twelve characters from the first twelve bytes of a name field: control
+// characters, blanks and bytes with bit 7 set become blanks.
+std::string toShownName(const uint8_t* field);
+
+// Copies text into a 13-byte name field up to the text's end or its 13th byte,
+// zero-filling the rest.
+void storeNameField(uint8_t* field, const char* text);
+
+// The same twelve characters in a fixed buffer, for code that must not allocate
+// (selections made on the render thread).
+struct ShownName {
+    char text[kShownNameLength + 1] = {}; // twelve characters and a terminator; empty for no name
+};
+ShownName shownName(const uint8_t* field);
 
 } // namespace zem

@@ -65,4 +65,14 @@ struct TrackOffsetRecord {
 };
 static_assert(sizeof(TrackOffsetRecord) == 25);
 
+// Per track: the user values of the offset-controlled program parameters (fields
+// 0-19) and of the insert-effect wet levels (fields 20-23); the program bytes hold
+// these combined with the track's offsets. Bytes 24-39 travel with the data images.
+struct TrackOffsetBase {
+    uint8_t bytes[40];
+
+    static constexpr size_t kInsertWetLevels = 20; // fields 20-23: insert routing ids 2-5
+};
+static_assert(sizeof(TrackOffsetBase) == 40);
+
 } // namespace zem

@@ -1,0 +1,212 @@
+// The sound source of the engine: takes MIDI through its own event ring, keeps the
+// 16 MIDI channel states, allocates up to 64 voices in blocks of four for the nine
+// playing parts and renders them into 36 part output channels at the engine rate.
+// One per host; every call is made by the host under its engine lock (render thread
+// or main thread). Nothing is allocated after construction.
+#pragma once
+
+#include "engine/host/GlobalRecord.h"
+#include "engine/host/ProgramRecord.h"
+#include "engine/host/TrackRecord.h"
+#include "engine/tonegen/MidiChannelState.h"
+#include "engine/tonegen/ToneEventRing.h"
+#include "engine/tonegen/ToneGeneratorConstants.h"
+#include "engine/tonegen/VoiceBlock.h"
+#include "engine/tonegen/VoiceLists.h"
+#include "engine/tonegen/VoiceState.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace zem {
+
+class ToneGenerator {
+public:
+    ToneGenerator();
+    ~ToneGenerator();
+    ToneGenerator(const ToneGenerator&) = delete;
+    ToneGenerator& operator=(const ToneGenerator&) = delete;
+
+    // ---- Host operations ------------------------------------------------------
+    // Ignored unless rate > 0 (Hz). Rebuilds the rate tables and the voice lists:
+    // every sounding voice stops at once.
+    void setSampleRate(float rate) noexcept;
+    float sampleRate() const noexcept { return sampleRate_; }
+
+    // The host's nine playing tracks and nine playing programs (arrays indexed by part)
+    // and its global record; all not owned, read only. Until tracks and programs are
+    // bound, note-ons and note-offs are ignored.
+    void bindHostData(const TrackRecord* playingTracks, const ProgramRecord* playingPrograms,
+                      const GlobalRecord* global) noexcept;
+
+    // The shared wave data the voices play from: 16-bit samples, not owned, null or
+    // empty for none. Voice slots take it at their next initialisation.
+    void setWaveData(const int16_t* samples, uint32_t sampleCount) noexcept;
+
+    // One MIDI message with its frame offset in the host block. Applied at the start
+    // of the next rendered block; filtered by the global receive switches.
+    void queueMidiEvent(int status, int data1, int data2, int frameOffset) noexcept;
+    void drainMidiEvents() noexcept;
+
+    // Renders count samples into outputs[0..35]: channel 4p and 4p+1 part p's first
+    // pair (left, right), 4p+2 and 4p+3 its second pair. Null channels are skipped.
+    void renderBlock(float* const* outputs, int count) noexcept;
+
+    void resetAll() noexcept;          // host resume
+    void resetAllChannels() noexcept;  // host suspend
+    void resetChannel(int channel) noexcept;
+    void resetChannelControllers(int channel) noexcept;
+    void initVoiceSlots() noexcept;
+    // Fades out every voice of the part within 32 samples and drops its pending starts.
+    void killPartVoices(int part) noexcept;
+
+    // Tempo-synchronised MG phase step of a part, in 1/65,536 cycle per sample;
+    // kept as int(step x 660) per control period.
+    void setPitchMgSyncRate(int part, float step) noexcept;
+    void setVdfMgSyncRate(int part, float step) noexcept;
+    void setVdaMgSyncRate(int part, float step) noexcept;
+    int32_t pitchMgSyncStep(int part) const noexcept { return pitchMgSync_[clampPart(part)]; }
+    int32_t vdfMgSyncStep(int part) const noexcept { return vdfMgSync_[clampPart(part)]; }
+    int32_t vdaMgSyncStep(int part) const noexcept { return vdaMgSync_[clampPart(part)]; }
+
+    // Bit 2p: part p sounds on its first pair; bit 2p+1: on its second pair.
+    uint32_t activityWord() const noexcept { return activity_; }
+    int voiceCount() const noexcept { return voiceCount_; } // voices fetched in the last sample
+    int voiceLimit() const noexcept { return kVoiceLimit; }
+
+    // ---- Note handling --------------------------------------------------------
+    void noteOn(int channel, int key, int velocity) noexcept; // velocity 0 is a note-off
+    void noteOff(int channel, int key) noexcept;
+    void allNotesOff(int channel) noexcept;
+    void allSoundOff(int channel) noexcept;
+
+    // ---- Inspection (voice display, tests) -------------------------------------
+    const MidiChannelState& channelState(int channel) const noexcept {
+        return channels_[channel & 0x0F];
+    }
+    int queuedEventCount() const noexcept { return ring_.count(); }
+    int busyVoiceCount() const noexcept { return busy_.count; }
+    const VoiceNode& voiceNode(int voice) const noexcept { return nodes_[voiceIndex(voice)]; }
+    const VoiceState& voiceState(int voice) const noexcept { return voices_[voiceIndex(voice)]; }
+    bool isVoiceBusy(int voice) const noexcept { return busy_.contains(&nodes_[voiceIndex(voice)]); }
+    bool isVoiceSounding(int voice) const noexcept;
+    bool hasPendingStart(int voice) const noexcept { return pendingOf_[voiceIndex(voice)] != nullptr; }
+    int heldNoteCount() const noexcept { return held_.count; }
+    const VoiceBlock& voiceBlock(int block) const noexcept { return *blocks_[block & (kVoiceBlockCount - 1)]; }
+    // Voice numbers of the busy list, oldest first; returns how many were written.
+    int busyVoices(int* voices, int capacity) const noexcept;
+    // First drum key at or above fromKey (searched from key 0 when fromKey is below it)
+    // whose sound number is non-zero; -1 when there is none up to 127.
+    static int findDrumKey(const ProgramRecord& program, int fromKey) noexcept;
+
+private:
+    using VoiceGroupRenderer = int (*)(VoiceBlock* const*, int, float*, int) noexcept;
+
+    static int clampPart(int part) noexcept {
+        return part < 0 ? 0 : (part >= kToneGeneratorPartCount ? kToneGeneratorPartCount - 1 : part);
+    }
+    static int voiceIndex(int voice) noexcept { return voice < 0 ? 0 : (voice >= kVoiceLimit ? kVoiceLimit - 1 : voice); }
+    bool hasPlayData() const noexcept { return tracks_ != nullptr && programs_ != nullptr; }
+    const TrackRecord& track(int part) const noexcept { return tracks_[part]; }
+    const ProgramRecord& program(int part) const noexcept { return programs_[part]; }
+    int partChannel(int part) const noexcept;
+    int globalTranspose() const noexcept;
+    uint8_t globalByte(size_t offset) const noexcept;
+    VoiceBlock& blockOf(int voice) noexcept { return *blocks_[voice / kVoiceLaneCount]; }
+    const VoiceBlock& blockOf(int voice) const noexcept { return *blocks_[voice / kVoiceLaneCount]; }
+
+    // Events and blocks (ToneGenerator.cpp).
+    void applyEvent(const ToneEvent& event) noexcept;
+    void rebuildActivity() noexcept;
+    void copyAccumulators(float* const* outputs, int frame) noexcept;
+    void setMgSyncRate(int32_t* steps, int part, float step) noexcept;
+
+    // Notes (ToneGeneratorNotes.cpp).
+    void recordHeldNote(int channel, int key, int velocity) noexcept;
+    void startPartNote(int part, int key, int velocity, int group) noexcept;
+    void releasePartKey(int part, int key) noexcept; // key < 0: all keys
+    bool isReleasable(const VoiceNode& node) const noexcept;
+    void dropDamperHeldNotes(int channel) noexcept;
+    void releaseDamperHeldVoices(int channel) noexcept;
+    bool inPartZones(int part, int key, int velocity) const noexcept;
+
+    // Voices (ToneGeneratorVoices.cpp).
+    VoiceNode* allocateVoice() noexcept;
+    void queueVoiceStart(VoiceNode& node) noexcept;
+    void processPendingStarts() noexcept;
+    void dropPendingStart(int voice) noexcept;
+    template <class Match> int cutVoices(Match match) noexcept;
+    int cutPartVoices(int part, int key) noexcept; // key < 0: all keys
+    int cutExclusiveGroup(int part, int group) noexcept;
+    int cutChannelVoices(int channel) noexcept;
+    bool fadeOutVoice(int voice) noexcept;
+    void releaseVoice(int voice) noexcept;
+    void retireVoice(int voice) noexcept;
+    void moveToFree(VoiceNode& node) noexcept;
+    int findPartVoice(int part) const noexcept;
+    void initVoiceLists() noexcept;
+    void initPendingStarts() noexcept;
+
+    // Voice start and control rate (ToneGeneratorVoiceStart.cpp).
+    void buildRateTables() noexcept;
+    void startVoice(VoiceNode& node) noexcept;
+    void setUpVoiceSound(int voice) noexcept;
+    void updateControlRate() noexcept;
+    void updateVoiceTargets(int voice) noexcept;
+    void updatePan(int voice) noexcept;
+    void setUpEnvelopes(int voice) noexcept;
+    void advanceEnvelopes(int voice) noexcept;
+    void releaseEnvelopes(int voice) noexcept;
+    void fadeEnvelopes(int voice) noexcept;
+    void silenceVoice(int voice) noexcept;
+    int panController(int part) const noexcept;
+
+    // Zones (ToneGeneratorZones.cpp).
+    void findMultisoundZone(int voice, int source, int multisound, int note, int fineTune,
+                            int octaveShift, int panController) noexcept;
+    void findDrumSoundZone(int voice, int note, int fineTune, int panController) noexcept;
+    void setVoiceSilent(int voice) noexcept;
+    void setVoiceOutputs(int voice, int part, bool secondPair) noexcept;
+    void setVoicePan(int voice, int panByte, int panController) noexcept;
+    void markVoiceSounding(int voice) noexcept;
+
+    VoiceGroupRenderer renderer_;
+    float sampleRate_ = kInitialToneRate; // Hz
+
+    const TrackRecord* tracks_ = nullptr;     // [9], not owned
+    const ProgramRecord* programs_ = nullptr; // [9], not owned
+    const GlobalRecord* global_ = nullptr;    // not owned
+    const int16_t* waveData_ = nullptr;       // not owned
+    uint32_t waveLength_ = 0;                 // samples
+
+    MidiChannelState channels_[kToneGeneratorChannelCount];
+    ToneEventRing ring_;
+
+    HeldNote heldPool_[kVoiceLimit];
+    NodeList<HeldNote> held_;
+    NodeList<HeldNote> heldFree_;
+
+    VoiceNode nodes_[kVoiceLimit];
+    NodeList<VoiceNode> busy_;
+    NodeList<VoiceNode> free_;
+
+    PendingStart pendingPool_[kVoiceLimit];
+    PendingQueue pending_;
+    PendingQueue pendingFree_;
+    PendingStart* pendingOf_[kVoiceLimit] = {};
+
+    std::unique_ptr<VoiceBlock> blocks_[kVoiceBlockCount];
+    VoiceBlock* blockPointers_[kVoiceBlockCount] = {};
+    VoiceState voices_[kVoiceLimit];
+
+    alignas(16) float accumulators_[kPartOutputCount] = {};
+    int32_t housekeepingCountdown_ = kActivityPeriod; // samples
+    uint32_t activity_ = 0;
+    uint16_t randomTuning_ = 22863;
+    int32_t pitchMgSync_[kToneGeneratorPartCount];
+    int32_t vdfMgSync_[kToneGeneratorPartCount];
+    int32_t vdaMgSync_[kToneGeneratorPartCount];
+    int voiceCount_ = 0;
+};
+
+} // namespace zem
