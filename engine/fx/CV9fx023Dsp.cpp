@@ -9,10 +9,7 @@
 
 namespace {
 
-using zem::fx::kFirstKnobParameter;
-using zem::fx::kKnobCount;
-
-constexpr std::array<EffectKnobRange, 8> kKnobs = {{
+constexpr EffectKnobRanges kKnobs = {{
     {-99, 99, 80}, // 20 blend
     {0, 9, 4},     // 21 emphatic point
     {0, 100, 50},  // 22-25 inert
@@ -25,18 +22,16 @@ constexpr std::array<EffectKnobRange, 8> kKnobs = {{
 
 constexpr float kBlendLow = -1.0f;
 constexpr float kBlendHigh = 0.998046875f;
-
-bool isKnob(int index) noexcept {
-    return index >= kFirstKnobParameter && index < kFirstKnobParameter + kKnobCount;
-}
+constexpr float kDefaultWetLevel = 100.0f; // percent
 
 } // namespace
 
-const std::array<EffectKnobRange, 8>& CV9fx023Dsp::knobs() noexcept {
+const EffectKnobRanges& CV9fx023Dsp::knobs() noexcept {
     return kKnobs;
 }
 
-CV9fx023Dsp::CV9fx023Dsp(EffectWorkMemory* memory, int64_t queueCapacity) : CV9fxDsp(memory, queueCapacity) {
+CV9fx023Dsp::CV9fx023Dsp(EffectWorkMemory* memory, int64_t queueCapacity)
+    : CV9fxKnobDsp(memory, queueCapacity, kKnobs, kDefaultWetLevel) {
     placeState();
 }
 
@@ -70,35 +65,7 @@ void CV9fx023Dsp::reset() noexcept {
     state_->position = 0;
 }
 
-float CV9fx023Dsp::toNormalized(int index, int value) const noexcept {
-    if (isKnob(index)) return kKnobs[index - kFirstKnobParameter].normalized(value);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0.0f;
-    return CV9fxDsp::toNormalized(index, value);
-}
-
-int CV9fx023Dsp::fromNormalized(int index, float x) const noexcept {
-    if (isKnob(index)) return kKnobs[index - kFirstKnobParameter].step(x);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0;
-    return CV9fxDsp::fromNormalized(index, x);
-}
-
-float CV9fx023Dsp::getParameter(int index) const noexcept {
-    if (isKnob(index)) return knobValues_[index - kFirstKnobParameter];
-    return CV9fxDsp::getParameter(index);
-}
-
-float CV9fx023Dsp::getDefaultParameter(int index) const noexcept {
-    if (isKnob(index)) return kKnobs[index - kFirstKnobParameter].defaultNormalized();
-    if (index == zem::fx::kWetLevelParameter) return 1.0f;
-    if (index == zem::fx::kEffectSwitchParameter) return getParameter(index);
-    return CV9fxDsp::getDefaultParameter(index);
-}
-
-float CV9fx023Dsp::setParameter(int index, int frame, float x) noexcept {
-    if (!isKnob(index)) return CV9fxDsp::setParameter(index, frame, x);
-    const int knob = index - kFirstKnobParameter;
-    const int step = kKnobs[knob].step(x);
-    knobValues_[knob] = kKnobs[knob].normalized(step);
+void CV9fx023Dsp::applyKnob(int index, int frame, int step) noexcept {
     ExciterState& s = *state_;
     switch (index) {
     case kBlendParameter: {
@@ -112,25 +79,20 @@ float CV9fx023Dsp::setParameter(int index, int frame, float x) noexcept {
     case kHighEqParameter: {
         const ShelfSection high = ShelfSection::high(step, kShelfCorner1kHz);
         for (int side = 0; side < 2; ++side) {
-            queueFloatChange(frame, &s.highQ[side], high.q);
-            queueFloatChange(frame, &s.highFeedback[side], high.feedback);
-            queueFloatChange(frame, &s.highGain[side], high.gain);
+            queueShelf(frame, high, &s.highQ[side], &s.highFeedback[side], &s.highGain[side]);
         }
         break;
     }
     case kLowEqParameter: {
         const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
         for (int side = 0; side < 2; ++side) {
-            queueFloatChange(frame, &s.lowQ[side], low.q);
-            queueFloatChange(frame, &s.lowFeedback[side], low.feedback);
-            queueFloatChange(frame, &s.lowGain[side], low.gain);
+            queueShelf(frame, low, &s.lowQ[side], &s.lowFeedback[side], &s.lowGain[side]);
         }
         break;
     }
     default: // 22-25 keep their value only
         break;
     }
-    return knobValues_[knob];
 }
 
 void CV9fx023Dsp::processSamples(const float* const* inputs, float* const* outputs, int frames,

@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/fx/CV9fxDsp.h"
-#include "engine/fx/EffectKnobRange.h"
+#include "engine/fx/CV9fxKnobDsp.h"
 
 // State record at byte 480 of the work memory (word numbers in the comments).
 struct ExciterState {
@@ -39,7 +38,7 @@ constexpr std::size_t kExciterBufferOffset = 600;
 constexpr uint32_t kExciterBufferFrames = 32;
 static_assert(kExciterBufferOffset == 480 + sizeof(ExciterState));
 
-class CV9fx023Dsp : public CV9fxDsp {
+class CV9fx023Dsp : public CV9fxKnobDsp {
 public:
     static constexpr int kBlendParameter = 20;    // -99..99
     static constexpr int kEmphaticParameter = 21; // 0..9
@@ -50,13 +49,8 @@ public:
 
     CV9fx023Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-    static const std::array<EffectKnobRange, 8>& knobs() noexcept;
+    static const EffectKnobRanges& knobs() noexcept;
 
-    float toNormalized(int index, int value) const noexcept override;
-    int fromNormalized(int index, float x) const noexcept override;
-    float setParameter(int index, int frame, float x) noexcept override;
-    float getParameter(int index) const noexcept override;
-    float getDefaultParameter(int index) const noexcept override;
     void reset() noexcept override;
     void activate() noexcept override;
     void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
@@ -64,12 +58,12 @@ public:
     ExciterState& state() noexcept { return *state_; }
 
 protected:
+    void applyKnob(int index, int frame, int step) noexcept override;
     void processSamples(const float* const* inputs, float* const* outputs, int frames,
                         int channel) noexcept override;
 
 private:
     void placeState() noexcept;
 
-    std::array<float, 8> knobValues_{};
     ExciterState* state_ = nullptr;
 };

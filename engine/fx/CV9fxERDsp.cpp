@@ -11,7 +11,6 @@
 namespace {
 
 using zem::fx::kFirstKnobParameter;
-using zem::fx::kKnobCount;
 
 constexpr float kFramesPerMs = 31.25f; // at 31,250 Hz
 constexpr std::array<float, 4> kAllpass = {-0.7f, -0.7f, -0.7124f, -0.7f};
@@ -21,10 +20,6 @@ constexpr std::array<float, 4> kAllpassFramesPerStep = {8.28125f, 4.3125f, 1.656
 constexpr std::array<float, kReflectionTapCount> kReflectionTimes = {
     0.0f,   0.298f, 0.619f, 1.091f, 1.539f, 1.947f, 2.31f,  2.715f, 3.354f, 3.798f, 3.912f, 4.4f,  4.878f,
     5.381f, 5.6f,   5.901f, 6.617f, 6.731f, 7.266f, 7.711f, 8.057f, 8.512f, 8.721f, 9.2f,   9.865f};
-
-bool isKnob(int index) noexcept {
-    return index >= kFirstKnobParameter && index < kFirstKnobParameter + kKnobCount;
-}
 
 EarlyReflectionState makeTemplate(const EarlyReflectionClassData& d) noexcept {
     EarlyReflectionState t{};
@@ -56,7 +51,8 @@ int32_t CV9fxERDsp::allpassFrames(int allpass, int reflectionTime) noexcept {
 }
 
 CV9fxERDsp::CV9fxERDsp(EffectWorkMemory* memory, int64_t queueCapacity, const EarlyReflectionClassData& data)
-    : CV9fxDsp(memory, queueCapacity), data_(data), template_(makeTemplate(data)) {
+    : CV9fxKnobDsp(memory, queueCapacity, data.knobs, data.defaultWetLevel), data_(data),
+      template_(makeTemplate(data)) {
     placeState();
     loadDefaultSteps();
 }
@@ -99,30 +95,9 @@ void CV9fxERDsp::reset() noexcept {
     state_->position = 0;
 }
 
-float CV9fxERDsp::toNormalized(int index, int value) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].normalized(value);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0.0f;
-    return CV9fxDsp::toNormalized(index, value);
-}
-
-int CV9fxERDsp::fromNormalized(int index, float x) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].step(x);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0;
-    return CV9fxDsp::fromNormalized(index, x);
-}
-
-float CV9fxERDsp::getParameter(int index) const noexcept {
-    if (isKnob(index)) return knobValues_[index - kFirstKnobParameter];
-    return CV9fxDsp::getParameter(index);
-}
-
 float CV9fxERDsp::getDefaultParameter(int index) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].defaultNormalized();
-    if (index == zem::fx::kWetLevelParameter || index == zem::fx::kSecondWetLevelParameter) {
-        return data_.defaultWetLevel / 100.0f;
-    }
-    if (index == zem::fx::kEffectSwitchParameter) return getParameter(index);
-    return CV9fxDsp::getDefaultParameter(index);
+    if (index == zem::fx::kSecondWetLevelParameter) return data_.defaultWetLevel / 100.0f;
+    return CV9fxKnobDsp::getDefaultParameter(index);
 }
 
 void CV9fxERDsp::queueTaps(int frame) noexcept {
@@ -131,12 +106,7 @@ void CV9fxERDsp::queueTaps(int frame) noexcept {
     }
 }
 
-float CV9fxERDsp::setParameter(int index, int frame, float x) noexcept {
-    if (!isKnob(index)) return CV9fxDsp::setParameter(index, frame, x);
-    const int knob = index - kFirstKnobParameter;
-    const EffectKnobRange& range = data_.knobs[knob];
-    const int step = range.step(x);
-    knobValues_[knob] = range.normalized(step);
+void CV9fxERDsp::applyKnob(int index, int frame, int step) noexcept {
     EarlyReflectionState& s = *state_;
     switch (index) {
     case kReflectionTimeParameter:
@@ -148,24 +118,15 @@ float CV9fxERDsp::setParameter(int index, int frame, float x) noexcept {
         preDelayStep_ = static_cast<float>(step);
         queueTaps(frame);
         break;
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.highQ, high.q);
-        queueFloatChange(frame, &s.highFeedback, high.feedback);
-        queueFloatChange(frame, &s.highGain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner1kHz), &s.highQ, &s.highFeedback, &s.highGain);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.lowQ, low.q);
-        queueFloatChange(frame, &s.lowFeedback, low.feedback);
-        queueFloatChange(frame, &s.lowGain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner1kHz), &s.lowQ, &s.lowFeedback, &s.lowGain);
         break;
-    }
     default: // 22-25 keep their value only
         break;
     }
-    return knobValues_[knob];
 }
 
 void CV9fxERDsp::processSamples(const float* const* inputs, float* const* outputs, int frames,

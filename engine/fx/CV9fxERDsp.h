@@ -9,17 +9,16 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/fx/CV9fxDsp.h"
+#include "engine/fx/CV9fxKnobDsp.h"
 #include "engine/fx/EarlyReflectionState.h"
-#include "engine/fx/EffectKnobRange.h"
 
 struct EarlyReflectionClassData {
-    std::array<EffectKnobRange, 8> knobs;            // parameters 20-27
+    EffectKnobRanges knobs;                          // parameters 20-27
     std::array<float, kReflectionTapCount> tapGains; // in tap order
     float defaultWetLevel;                           // percent
 };
 
-class CV9fxERDsp : public CV9fxDsp {
+class CV9fxERDsp : public CV9fxKnobDsp {
 public:
     static constexpr int kReflectionTimeParameter = 20; // steps 1..80: the host's stored value + 10
     static constexpr int kPreDelayParameter = 21;       // ms 0..200
@@ -38,10 +37,7 @@ public:
     // data: the type's class data, kept for the object's life (not owned).
     CV9fxERDsp(EffectWorkMemory* memory, int64_t queueCapacity, const EarlyReflectionClassData& data);
 
-    float toNormalized(int index, int value) const noexcept override;
-    int fromNormalized(int index, float x) const noexcept override;
-    float setParameter(int index, int frame, float x) noexcept override;
-    float getParameter(int index) const noexcept override;
+    // The second wet level defaults to the type's wet level as well.
     float getDefaultParameter(int index) const noexcept override;
     void reset() noexcept override;
     void activate() noexcept override;
@@ -50,6 +46,7 @@ public:
     EarlyReflectionState& state() noexcept { return *state_; }
 
 protected:
+    void applyKnob(int index, int frame, int step) noexcept override;
     void processSamples(const float* const* inputs, float* const* outputs, int frames,
                         int channel) noexcept override;
 
@@ -60,7 +57,6 @@ private:
 
     const EarlyReflectionClassData& data_;
     EarlyReflectionState template_{};
-    std::array<float, 8> knobValues_{};
     EarlyReflectionState* state_ = nullptr;
     float preDelayStep_ = 0.0f;       // ms, current step of parameter 21
     float reflectionTimeStep_ = 0.0f; // current step of parameter 20

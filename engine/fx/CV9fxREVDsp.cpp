@@ -11,15 +11,8 @@
 
 namespace {
 
-using zem::fx::kFirstKnobParameter;
-using zem::fx::kKnobCount;
-
 constexpr float kPreDelayFramesPerMs = 31.25f; // frames per ms at 31,250 Hz
 constexpr int32_t kPreDelayMinimum = 6;        // frames between the input and a tap at 0 ms
-
-bool isKnob(int index) noexcept {
-    return index >= kFirstKnobParameter && index < kFirstKnobParameter + kKnobCount;
-}
 
 ReverbState makeTemplate(const ReverbClassData& d) noexcept {
     ReverbState t{};
@@ -45,7 +38,8 @@ ReverbState makeTemplate(const ReverbClassData& d) noexcept {
 } // namespace
 
 CV9fxREVDsp::CV9fxREVDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ReverbClassData& data)
-    : CV9fxDsp(memory, queueCapacity), data_(data), template_(makeTemplate(data)) {
+    : CV9fxKnobDsp(memory, queueCapacity, data.knobs, data.defaultWetLevel), data_(data),
+      template_(makeTemplate(data)) {
     placeState();
 }
 
@@ -81,40 +75,6 @@ void CV9fxREVDsp::reset() noexcept {
     state_->position = 0;
 }
 
-float CV9fxREVDsp::toNormalized(int index, int value) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].normalized(value);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0.0f;
-    return CV9fxDsp::toNormalized(index, value);
-}
-
-int CV9fxREVDsp::fromNormalized(int index, float x) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].step(x);
-    if (index > kFirstKnobParameter + kKnobCount - 1) return 0;
-    return CV9fxDsp::fromNormalized(index, x);
-}
-
-float CV9fxREVDsp::setParameter(int index, int frame, float x) noexcept {
-    if (!isKnob(index)) return CV9fxDsp::setParameter(index, frame, x);
-    const int knob = index - kFirstKnobParameter;
-    const EffectKnobRange& range = data_.knobs[knob];
-    const int step = range.step(x);
-    knobValues_[knob] = range.normalized(step);
-    applyKnob(index, frame, step);
-    return knobValues_[knob];
-}
-
-float CV9fxREVDsp::getParameter(int index) const noexcept {
-    if (isKnob(index)) return knobValues_[index - kFirstKnobParameter];
-    return CV9fxDsp::getParameter(index);
-}
-
-float CV9fxREVDsp::getDefaultParameter(int index) const noexcept {
-    if (isKnob(index)) return data_.knobs[index - kFirstKnobParameter].defaultNormalized();
-    if (index == zem::fx::kWetLevelParameter) return data_.defaultWetLevel / 100.0f;
-    if (index == zem::fx::kEffectSwitchParameter) return getParameter(index);
-    return CV9fxDsp::getDefaultParameter(index);
-}
-
 void CV9fxREVDsp::applyKnob(int index, int frame, int step) noexcept {
     ReverbState& s = *state_;
     switch (index) {
@@ -145,20 +105,12 @@ void CV9fxREVDsp::applyKnob(int index, int frame, int step) noexcept {
         queueFloatChange(frame, &s.rightGain, data_.rightReflection * f);
         break;
     }
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.highQ, high.q);
-        queueFloatChange(frame, &s.highFeedback, high.feedback);
-        queueFloatChange(frame, &s.highGain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner1kHz), &s.highQ, &s.highFeedback, &s.highGain);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.lowQ, low.q);
-        queueFloatChange(frame, &s.lowFeedback, low.feedback);
-        queueFloatChange(frame, &s.lowGain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner1kHz), &s.lowQ, &s.lowFeedback, &s.lowGain);
         break;
-    }
     default: // 21 and 25 keep their value only
         break;
     }
