@@ -61,7 +61,6 @@ void CV9fx020Dsp::loadDefaultShelves() noexcept {
 
 void CV9fx020Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
     CV9fxDsp::attachWorkMemory(memory);
-    placeState();
     loadDefaultShelves();
 }
 

@@ -42,11 +42,6 @@ void CV9fx023Dsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fx023Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fx023Dsp::activate() noexcept {
     CV9fxDsp::activate();
     // The template is all zero: every coefficient waits for the re-applied parameters.

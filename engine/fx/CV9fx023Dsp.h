@@ -53,7 +53,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     ExciterState& state() noexcept { return *state_; }
 
@@ -63,7 +62,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     ExciterState* state_ = nullptr;
 };

@@ -60,11 +60,6 @@ void CV9fx024Dsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fx024Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fx024Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &kTemplate, sizeof(EnsembleState));

@@ -89,11 +89,6 @@ void CV9fx034Dsp::placeState() noexcept {
     state_->ring = workMemory()->floatsAt(kCompressorRingOffset);
 }
 
-void CV9fx034Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fx034Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memset(state_, 0, sizeof(CompressorState));

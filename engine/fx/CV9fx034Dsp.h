@@ -51,7 +51,6 @@ public:
     void setSampleRate(float rate) noexcept override;
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     CompressorState& state() noexcept { return *state_; }
 
@@ -60,7 +59,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
     void writeShelves(int frame) noexcept;
     void writeAttack(int frame) noexcept;
 

@@ -28,11 +28,6 @@ void CV9fxDST2Dsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxDST2Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxDST2Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &data_.stateTemplate, sizeof(DistortionState));

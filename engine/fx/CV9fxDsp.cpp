@@ -130,11 +130,13 @@ void CV9fxDsp::clearParameterQueue() noexcept {
 }
 
 void CV9fxDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    if (memory == nullptr) return;
-    memory_ = memory;
-    const auto* source = reinterpret_cast<const std::byte*>(&effectCommonTemplate());
-    std::memcpy(memory_->at(kEffectAttachCopyBegin), source + kEffectAttachCopyBegin,
-                kEffectCommonBlockBytes - kEffectAttachCopyBegin);
+    if (memory != nullptr) {
+        memory_ = memory;
+        const auto* source = reinterpret_cast<const std::byte*>(&effectCommonTemplate());
+        std::memcpy(memory_->at(kEffectAttachCopyBegin), source + kEffectAttachCopyBegin,
+                    kEffectCommonBlockBytes - kEffectAttachCopyBegin);
+    }
+    placeState();
 }
 
 void CV9fxDsp::queueIntChange(int32_t frame, int32_t* target, int32_t value) noexcept {

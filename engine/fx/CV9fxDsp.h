@@ -50,8 +50,8 @@ public:
     // Base part: clears the pending flag. Classes call it first.
     virtual void activate() noexcept;
     virtual void clearParameterQueue() noexcept;
-    // Base part: stores the memory and copies template bytes 336-479 into it
-    // (not the constants). Classes call it first, then place their state in it.
+    // Base part: stores the memory (null keeps the current one), copies template
+    // bytes 336-479 into it (not the constants), then runs placeState.
     virtual void attachWorkMemory(EffectWorkMemory* memory) noexcept;
 
     EffectWorkMemory* workMemory() const noexcept { return memory_; }
@@ -62,6 +62,10 @@ protected:
     // it calls applyChangesUpTo(i).
     virtual void processSamples(const float* const* inputs, float* const* outputs, int frames,
                                 int channel) noexcept = 0;
+
+    // Points the class's state and lines into the current work memory and writes
+    // its class gains; run by attachWorkMemory. Empty in the base.
+    virtual void placeState() noexcept {}
 
     // Timed writes into the work memory: frame <= 0 writes at once; otherwise
     // queued for that frame of the block (dropped when the queue is full).

@@ -74,7 +74,6 @@ void CV9fxERDsp::loadDefaultSteps() noexcept {
 
 void CV9fxERDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
     CV9fxDsp::attachWorkMemory(memory);
-    placeState();
     loadDefaultSteps();
 }
 

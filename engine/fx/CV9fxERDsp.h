@@ -51,7 +51,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
     void loadDefaultSteps() noexcept;
     void queueTaps(int frame) noexcept;
 

@@ -46,7 +46,6 @@ void CV9fxFIXDLY1Dsp::placeState() noexcept {
 
 void CV9fxFIXDLY1Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
     CV9fxDsp::attachWorkMemory(memory);
-    placeState();
     resetDelayTaps();
 }
 

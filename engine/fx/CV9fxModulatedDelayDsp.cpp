@@ -53,11 +53,6 @@ void CV9fxModulatedDelayDsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxModulatedDelayDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxModulatedDelayDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(ModulatedDelayState));

@@ -27,11 +27,6 @@ void CV9fxOVDDsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxOVDDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxOVDDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &data_.stateTemplate, sizeof(OverdriveState));

@@ -53,11 +53,6 @@ void CV9fxREVDsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxREVDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxREVDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(ReverbState));

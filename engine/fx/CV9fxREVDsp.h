@@ -43,7 +43,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const ReverbClassData& classData() const noexcept { return data_; }
     ReverbState& state() noexcept { return *state_; }
@@ -54,7 +53,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     const ReverbClassData& data_;
     ReverbState template_{};

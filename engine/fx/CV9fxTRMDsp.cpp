@@ -27,11 +27,6 @@ void CV9fxTRMDsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fxTRMDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxTRMDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(TremoloState));
