@@ -7,6 +7,7 @@
 #include "engine/fx/InputFlush.h"
 #include "engine/fx/LatticeAllpass.h"
 #include "engine/fx/ShelfSection.h"
+#include "engine/fx/ShelvedLineInput.h"
 
 namespace {
 
@@ -146,11 +147,7 @@ void CV9fxERDsp::processSamples(const float* const* inputs, float* const* output
         const uint32_t n = static_cast<uint32_t>(s.position);
         s.position = static_cast<int32_t>(n - 1u);
 
-        const float x = dryL + dryR;
-        const float y = s.lowFeedback * s.previousLow + s.lowGain * (x + s.lowQ * s.previousInput);
-        a.write(n, 0, s.highFeedback * a.read(n, 1) + s.highGain * (y + s.highQ * s.previousLow));
-        s.previousInput = x;
-        s.previousLow = y;
+        ShelvedLineInput::write(a, n, s, dryL + dryR);
 
         float sum = 0.0f;
         for (int t = 0; t < kReflectionTapCount; ++t) sum += s.tapGain[t] * a.read(n, s.tap[t]);

@@ -8,6 +8,7 @@
 #include "engine/fx/InputFlush.h"
 #include "engine/fx/LatticeAllpass.h"
 #include "engine/fx/ShelfSection.h"
+#include "engine/fx/ShelvedLineInput.h"
 
 namespace {
 
@@ -130,12 +131,7 @@ void CV9fxREVDsp::processSamples(const float* const* inputs, float* const* outpu
         const uint32_t n = static_cast<uint32_t>(s.position);
         s.position = static_cast<int32_t>(n - 1u);
 
-        // Low shelf, then the high shelf whose previous output is the line's previous sample.
-        const float x = dryL + dryR;
-        const float y = s.lowFeedback * s.previousLow + s.lowGain * (x + s.lowQ * s.previousInput);
-        a.write(n, 0, s.highFeedback * a.read(n, 1) + s.highGain * (y + s.highQ * s.previousLow));
-        s.previousInput = x;
-        s.previousLow = y;
+        ShelvedLineInput::write(a, n, s, dryL + dryR);
 
         const float o0 =
             LatticeAllpass::step(b, n, s.allpassDelay[0], 0, s.allpass[0], s.feedGain * a.read(n, s.feedTap));
