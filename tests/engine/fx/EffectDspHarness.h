@@ -12,8 +12,18 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/fx/CV9fxDsp.h"
 #include "engine/fx/EffectWorkMemory.h"
+
+// Fails at the first sample that is not finite or lies outside -1..1; what names the input.
+inline void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
+            << what << " sample " << i << " = " << v[i];
+    }
+}
 
 struct WorkMemoryDeleter {
     void operator()(EffectWorkMemory* memory) const { freeEffectWorkMemory(memory); }
@@ -66,6 +76,13 @@ public:
             dsp_->process(channels, channels, n, 0);
             dsp_->clearParameterQueue();
         }
+    }
+
+    // Renders copies of left/right and expects both outputs finite and within -1..1.
+    void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
+        render(left, right);
+        expectFiniteAndBounded(left, what);
+        expectFiniteAndBounded(right, what);
     }
 
 private:

@@ -58,18 +58,6 @@ class EffectTypeFamilies : public testing::TestWithParam<TypeCase> {
 protected:
     EffectTypeFamilies() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
 
-    void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
-                << what << " sample " << i << " = " << v[i];
-        }
-    }
-    void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
-        harness.render(left, right);
-        expectFiniteAndBounded(left, what);
-        expectFiniteAndBounded(right, what);
-    }
-
     EffectDspHarness harness;
     std::mt19937 rng{424242};
 };
@@ -81,17 +69,18 @@ TEST_P(EffectTypeFamilies, StaysFiniteAndBoundedOnHostileSignals) {
         noiseL[i] = full(rng);
         noiseR[i] = full(rng);
     }
-    renderAndCheck(noiseL, noiseR, "full-scale noise");
+    harness.renderAndCheck(noiseL, noiseR, "full-scale noise");
 
     std::vector<float> impulse(kFrames, 0.0f);
     impulse[0] = 1.0f;
-    renderAndCheck(impulse, impulse, "impulse");
-    renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
+    harness.renderAndCheck(impulse, impulse, "impulse");
+    harness.renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
     const float denormal = std::numeric_limits<float>::denorm_min() * 77.0f;
-    renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal),
-                   "denormals");
+    harness.renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal),
+                           "denormals");
     // Beyond full scale (a mix bus can carry more): outputs stay clamped.
-    renderAndCheck(std::vector<float>(kFrames, 4.0f), std::vector<float>(kFrames, -3.0f), "over full scale");
+    harness.renderAndCheck(std::vector<float>(kFrames, 4.0f), std::vector<float>(kFrames, -3.0f),
+                           "over full scale");
 }
 
 TEST_P(EffectTypeFamilies, FallsExactlySilentAfterReset) {
@@ -149,9 +138,9 @@ TEST_P(EffectTypeFamilies, ParameterValuesFromAnywhereAreTakenInRange) {
     for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 1.0f : 0.0f);
     std::vector<float> impulse(kFrames / 2, 0.0f);
     impulse[0] = 1.0f;
-    renderAndCheck(impulse, impulse, "extreme steps");
+    harness.renderAndCheck(impulse, impulse, "extreme steps");
     for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 0.0f : 1.0f);
-    renderAndCheck(impulse, impulse, "opposite extremes");
+    harness.renderAndCheck(impulse, impulse, "opposite extremes");
 }
 
 TEST_P(EffectTypeFamilies, IndexesOutsideTheClassAreInert) {
