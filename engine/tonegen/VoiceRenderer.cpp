@@ -44,53 +44,87 @@ inline void endLane(VoiceBlock& block, int l) noexcept {
 
 #ifdef ZEM_FETCH_SSE2
 
-// All four lanes at once: row choice, advance and end test in vector form; only the
-// 8-sample window product is per lane. Lanes not fetched read a zero window and keep
-// their position. Returns the number of lanes fetched.
-inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
-    alignas(16) static const int16_t kZeroWindow[kInterpolationTapCount] = {};
-    int lanes = 0; // bit l: lane l is fetched
-    for (int l = 0; l < kVoiceLaneCount; ++l) lanes |= (block.waveData[l] != nullptr ? 1 : 0) << l;
-    lanes &= block.activeMask;
-    if (lanes == 0) return 0;
-    const int fetched = __builtin_popcount(unsigned(lanes));
-    // Built in registers: a mask stored lane by lane and loaded whole would stall the load.
+// Lane mask of bits 0..3: all ones in lane l where bit l is set.
+inline __m128i laneMask(int bits) noexcept {
     const __m128i laneBits = _mm_set_epi32(8, 4, 2, 1);
-    const __m128i onMask = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(lanes), laneBits), laneBits);
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), laneBits), laneBits);
+}
+
+// Bits 0..3: lanes whose wave-data pointer is not null (a 64-bit zero test from 32-bit compares).
+inline int lanesWithWaveData(const VoiceBlock& block) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* pointers = reinterpret_cast<const __m128i*>(block.waveData);
+    const __m128 zero01 = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(pointers), zero));
+    const __m128 zero23 = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(pointers + 1), zero));
+    const __m128 low = _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 high = _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(3, 1, 3, 1));
+    return ~_mm_movemask_ps(_mm_and_ps(low, high)) & 15;
+}
+
+// All four lanes at once: row choice, window bounds, advance and end test in vector form;
+// only the 8-sample window products are per lane. Lanes not fetched read a zero window and
+// keep their position. Writes all four samples; returns the number of lanes fetched.
+inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSet, float* samples) noexcept {
+    alignas(16) static const int16_t kZeroWindow[kInterpolationTapCount] = {};
+    const int lanes = block.activeMask & lanesWithWaveData(block);
+    if (lanes == 0) {
+        _mm_store_ps(samples, _mm_setzero_ps());
+        return 0;
+    }
+    const __m128i onMask = laneMask(lanes);
 
     const __m128 fraction = _mm_load_ps(block.fraction);
     const __m128 q = _mm_mul_ps(fraction, _mm_set1_ps(4.0f));
-    // Row 0..3 even for a fraction outside [0, 1).
+    // Row 0..3 even for a fraction outside [0, 1) (NaN included: max returns its second operand).
     const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(3.0f)));
     const __m128 t = _mm_sub_ps(q, _mm_cvtepi32_ps(r));
-    alignas(16) int32_t row[kVoiceLaneCount];
-    _mm_store_si128(reinterpret_cast<__m128i*>(row), r);
+    alignas(16) int32_t rowOffset[kVoiceLaneCount]; // bytes: row r of the lane's set
+    _mm_store_si128(reinterpret_cast<__m128i*>(rowOffset),
+                    _mm_slli_epi32(r, 4)); // 16 bytes per row
+
+    // A window reaches past the data when position > length - 8 or length < 8 (unsigned
+    // compares by flipping the sign bits).
+    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i oldPosition = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.position));
+    const __m128i length = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.waveLength));
+    const __m128i lastStart = _mm_xor_si128(_mm_sub_epi32(length, _mm_set1_epi32(kInterpolationTapCount)), bias);
+    const __m128i tooShort = _mm_cmpgt_epi32(_mm_set1_epi32(int32_t(uint32_t(kInterpolationTapCount) ^ 0x80000000u)),
+                                             _mm_xor_si128(length, bias));
+    const __m128i past = _mm_cmpgt_epi32(_mm_xor_si128(oldPosition, bias), lastStart);
+    const int atEdge = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(tooShort, past))) & lanes;
+
+    const int16_t* x[kVoiceLaneCount];
+    alignas(16) int16_t edge[kVoiceLaneCount][kInterpolationTapCount];
+    if (lanes == 15 && atEdge == 0) {
+        for (int l = 0; l < kVoiceLaneCount; ++l) x[l] = block.waveData[l] + block.position[l];
+    } else {
+        for (int l = 0; l < kVoiceLaneCount; ++l) {
+            if (((lanes >> l) & 1) == 0) {
+                x[l] = kZeroWindow;
+            } else if (((atEdge >> l) & 1) == 0) {
+                x[l] = block.waveData[l] + block.position[l];
+            } else {
+                // A one-shot held at its end on the last samples: repeat the last sample
+                // instead of reading beyond the buffer.
+                const uint32_t n = block.waveLength[l];
+                const uint32_t pos = block.position[l];
+                for (int k = 0; k < kInterpolationTapCount; ++k) {
+                    const uint64_t i = uint64_t(pos) + uint64_t(k);
+                    edge[l][k] = n == 0 ? int16_t(0) : block.waveData[l][i < n ? i : n - 1];
+                }
+                x[l] = edge[l];
+            }
+        }
+    }
 
     __m128i pa[kVoiceLaneCount];
     __m128i pb[kVoiceLaneCount];
-    alignas(16) int16_t edge[kVoiceLaneCount][kInterpolationTapCount];
     for (int l = 0; l < kVoiceLaneCount; ++l) {
-        const int16_t* x = kZeroWindow;
-        if ((lanes >> l) & 1) {
-            const uint32_t length = block.waveLength[l];
-            const uint32_t pos = block.position[l];
-            if (length >= uint32_t(kInterpolationTapCount) && pos <= length - kInterpolationTapCount) {
-                x = block.waveData[l] + pos;
-            } else {
-                // The window reaches past the data (a one-shot held at its end on the last
-                // samples): repeat the last sample instead of reading beyond the buffer.
-                for (int k = 0; k < kInterpolationTapCount; ++k) {
-                    const uint64_t i = uint64_t(pos) + uint64_t(k);
-                    edge[l][k] = length == 0 ? int16_t(0) : block.waveData[l][i < length ? i : length - 1];
-                }
-                x = edge[l];
-            }
-        }
         const InterpolationFilterSet* set = block.interpolationFilter[l];
-        if (set == nullptr) set = &interpolationFilterSet(0);
-        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
-        pa[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set->rows[row[l]])));
-        pb[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set->rows[row[l] + 1])));
+        const char* rows = reinterpret_cast<const char*>(set != nullptr ? set : defaultSet) + rowOffset[l];
+        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x[l]));
+        pa[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)));
+        pb[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16)));
     }
     // Horizontal sums of the four lanes' partial products: lane l of a (b) = row r (r + 1) . x.
     auto reduce = [](const __m128i* p) {
@@ -107,7 +141,6 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
     __m128 next = _mm_add_ps(fraction, _mm_load_ps(block.step));
     const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(next, _mm_setzero_ps()), _mm_set1_ps(16777216.0f)));
     next = _mm_sub_ps(next, _mm_cvtepi32_ps(whole));
-    const __m128i oldPosition = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.position));
     const __m128i position = _mm_add_epi32(oldPosition, whole);
     const __m128 onFloat = _mm_castsi128_ps(onMask);
     _mm_store_ps(block.fraction, _mm_or_ps(_mm_and_ps(onFloat, next), _mm_andnot_ps(onFloat, fraction)));
@@ -115,14 +148,14 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
                      _mm_or_si128(_mm_and_si128(onMask, position), _mm_andnot_si128(onMask, oldPosition)));
 
     // End test, unsigned: position >= end is !(end > position) with the sign bits flipped.
-    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
     const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.loopEnd));
     const __m128i before = _mm_cmpgt_epi32(_mm_xor_si128(end, bias), _mm_xor_si128(position, bias));
     const int atEnd = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(before, onMask)));
     if (atEnd != 0)
         for (int l = 0; l < kVoiceLaneCount; ++l)
             if ((atEnd >> l) & 1) endLane(block, l);
-    return fetched;
+    // Bits set in a 4-bit mask, as a nibble table.
+    return int((0x4332322132212110ull >> (lanes * 4)) & 15);
 }
 
 #else
@@ -138,8 +171,8 @@ inline void dotRows(const int16_t* x, const int16_t* rowA, const int16_t* rowB, 
     }
 }
 
-// One lane's interpolated sample, then its advance and end test. interpolated sample, then its advance and end test.
-inline float fetchLane(VoiceBlock& block, int l) noexcept {
+// One lane's interpolated sample, then its advance and end test.
+inline float fetchLane(VoiceBlock& block, int l, const InterpolationFilterSet* defaultSet) noexcept {
     const int16_t* wave = block.waveData[l];
     const uint32_t length = block.waveLength[l];
     const uint32_t pos = block.position[l];
@@ -151,7 +184,7 @@ inline float fetchLane(VoiceBlock& block, int l) noexcept {
     const float t = q - float(r);
 
     const InterpolationFilterSet* set = block.interpolationFilter[l];
-    if (set == nullptr) set = &interpolationFilterSet(0);
+    if (set == nullptr) set = defaultSet;
 
     int32_t a = 0;
     int32_t b = 0;
@@ -183,11 +216,12 @@ inline float fetchLane(VoiceBlock& block, int l) noexcept {
     return sample;
 }
 
-inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
+inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSet, float* samples) noexcept {
     int fetched = 0;
     for (int l = 0; l < kVoiceLaneCount; ++l) {
+        samples[l] = 0.0f;
         if (((block.activeMask >> l) & 1) != 0 && block.waveData[l] != nullptr) {
-            samples[l] = fetchLane(block, l);
+            samples[l] = fetchLane(block, l, defaultSet);
             ++fetched;
         }
     }
@@ -197,14 +231,14 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
 #endif
 
 // Steps 1 and 2: ramps and sample fetch.
-inline int rampAndFetch(VoiceBlock& block, float* samples) noexcept {
+inline int rampAndFetch(VoiceBlock& block, const InterpolationFilterSet* defaultSet, float* samples) noexcept {
     rampField(block.cutoffCurrent, block.cutoffTarget, block.cutoffStep);
     rampField(block.resonanceCurrent, block.resonanceTarget, block.resonanceStep);
     rampField(block.amplitudeCurrent, block.amplitudeTarget, block.amplitudeStep);
     rampField(block.panLeftCurrent, block.panLeftTarget, block.panLeftStep);
     rampField(block.panRightCurrent, block.panRightTarget, block.panRightStep);
 
-    return fetchLanes(block, samples);
+    return fetchLanes(block, defaultSet, samples);
 }
 
 // Steps 3 and 4: the four-pole filter with delayed resonance feedback, then amplitude and pan.
@@ -256,6 +290,7 @@ int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulat
     constexpr int kChunk = kVoiceBlockLimit;
     alignas(16) float samples[kChunk][kVoiceLaneCount];
     VoiceBlock* sounding[kChunk];
+    const InterpolationFilterSet* defaultSet = &interpolationFilterSet(0); // for a lane without a set
     int voices = 0;
     for (int first = 0; first < blockCount; first += kChunk) {
         const int last = first + kChunk < blockCount ? first + kChunk : blockCount;
@@ -263,8 +298,7 @@ int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulat
         for (int n = first; n < last; ++n) {
             VoiceBlock* block = blocks[n];
             if (block == nullptr || block->activeMask == 0) continue;
-            std::memset(samples[count], 0, sizeof(samples[count]));
-            voices += rampAndFetch(*block, samples[count]);
+            voices += rampAndFetch(*block, defaultSet, samples[count]);
             sounding[count++] = block;
         }
         for (int n = 0; n < count; ++n) filterAndOutput(*sounding[n], samples[n]);
