@@ -133,6 +133,7 @@ void CV9Host::notifySessionChanged() {
 // ---- Chunk files: common paths ------------------------------------------------------------
 
 bool CV9Host::loadChunkFile(CHfcFile& file, ChunkKind kind, int32_t checkFlags, bool texts) {
+    lastFileFailure.clear();
     const size_t total = chunkTotalSize(kind);
     std::vector<uint8_t> block;
     const size_t got = readWhole(file, block, total);
@@ -151,6 +152,7 @@ bool CV9Host::loadChunkFile(CHfcFile& file, ChunkKind kind, int32_t checkFlags, 
 }
 
 bool CV9Host::saveChunkFile(CHfcFile& file, ChunkKind kind, const char* shortWriteText) {
+    lastFileFailure.clear();
     uint8_t* chunk = nullptr;
     size_t size = 0;
     switch (kind) {
@@ -179,6 +181,7 @@ bool CV9Host::LoadV9All(const char* rememberedPath, const char* filePath, int32_
 }
 
 bool CV9Host::LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags) {
+    lastFileFailure.clear();
     bool ok = false;
     if (kind == kAllChunkFile) ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
     else if (kind == kVstBankFile) ok = fileFailure("Failed to read data."); // bank files: the VST file reader
@@ -197,6 +200,7 @@ bool CV9Host::SaveV9All(const char* rememberedPath, const char* filePath, int32_
 }
 
 bool CV9Host::SaveV9All(CHfcFile& file, int32_t kind, int32_t flags) {
+    lastFileFailure.clear();
     if (kind != kAllChunkFile) return false; // bank files: the VST file writer
     uint8_t* chunk = nullptr;
     const size_t size = extractAllData(&chunk, flags);
