@@ -14,14 +14,15 @@
 namespace zem {
 
 struct AllBlock {
-    static constexpr int kUserBankCount = 4;        // banks 22-25
+    static constexpr int kUserBankCount = 4; // banks 22-25
     static constexpr int kEntriesPerBank = 50;
-    static constexpr int kUserDrumKitCount = 40;    // banks 22 and 23
+    static constexpr int kUserDrumKitCount = 40; // banks 22 and 23
 
     static constexpr size_t kUserCombinations = ChunkHeader::kSize;
     static constexpr size_t kUserPrograms =
         kUserCombinations + kUserBankCount * kEntriesPerBank * sizeof(CombinationRecord);
-    static constexpr size_t kUserDrumKits = kUserPrograms + kUserBankCount * kEntriesPerBank * sizeof(ProgramRecord);
+    static constexpr size_t kUserDrumKits =
+        kUserPrograms + kUserBankCount * kEntriesPerBank * sizeof(ProgramRecord);
     static constexpr size_t kCombination = kUserDrumKits + kUserDrumKitCount * sizeof(DrumKitRecord);
     static constexpr size_t kMulti = kCombination + sizeof(CombinationRecord);
     static constexpr size_t kProgramMode = kMulti + sizeof(MultiRecord);
@@ -57,7 +58,7 @@ struct ProgramStateChunk {
     static constexpr size_t kProgramMode = kMulti + sizeof(MultiRecord);
     static constexpr size_t kEditorState = kProgramMode + sizeof(ProgramModeRecord);
     static constexpr size_t kReserved = kEditorState + EditorStateImage::kSize; // 495 zero bytes, not read
-    static constexpr size_t kZeroTail = kReserved + sizeof(GlobalRecord);        // 64 zero bytes
+    static constexpr size_t kZeroTail = kReserved + sizeof(GlobalRecord);       // 64 zero bytes
     static constexpr size_t kTotalSize = kZeroTail + 64;
 };
 static_assert(ProgramStateChunk::kEditorState == 32211);
@@ -87,7 +88,7 @@ struct ProgramChunk {
     static constexpr size_t kTrackOffset = kProgram + sizeof(ProgramRecord);
     static constexpr size_t kOffsetBase = kTrackOffset + sizeof(TrackOffsetRecord);
     static constexpr size_t kTrackIndex = kOffsetBase + sizeof(TrackOffsetBase); // TrackRecord byte 1
-    static constexpr size_t kTrackBank = kTrackIndex + 1;                         // TrackRecord byte 0
+    static constexpr size_t kTrackBank = kTrackIndex + 1;                        // TrackRecord byte 0
     static constexpr size_t kZeroTail = kTrackBank + 1;
     static constexpr size_t kTotalSize = kZeroTail + 62;
 };

@@ -10,9 +10,15 @@ bool CHfcFile::open(const char* path, int32_t flags) {
     const bool binary = (flags & kBinary) != 0;
     const char* modeText = nullptr;
     switch (flags & kReadWrite) {
-    case kWrite: modeText = binary ? "wb" : "w"; break;
-    case kReadWrite: modeText = binary ? "r+b" : "r+"; break;
-    default: modeText = binary ? "rb" : "r"; break;
+    case kWrite:
+        modeText = binary ? "wb" : "w";
+        break;
+    case kReadWrite:
+        modeText = binary ? "r+b" : "r+";
+        break;
+    default:
+        modeText = binary ? "rb" : "r";
+        break;
     }
     stream = std::fopen(path, modeText);
     opened = stream != nullptr;
@@ -36,7 +42,9 @@ size_t CHfcFile::write(const void* data, size_t count) {
     return std::fwrite(data, 1, count, stream);
 }
 
-bool CHfcFile::isOpen() const { return opened; }
+bool CHfcFile::isOpen() const {
+    return opened;
+}
 
 long CHfcFile::size() {
     if (!stream || std::fseek(stream, 0, SEEK_END) != 0) return -1;

@@ -35,17 +35,23 @@ template <class Record> Record* recordAt(uint8_t* chunk, size_t offset) {
 // Values of the restored global bytes that index tables.
 void clampGlobalBytes(uint8_t* g) {
     g[GlobalRecord::kGlobalChannel] &= 0x0F;
-    g[GlobalRecord::kScaleType] = std::min<uint8_t>(g[GlobalRecord::kScaleType], GlobalRecord::kScaleRowCount - 1);
-    g[GlobalRecord::kRootKey] = std::min<uint8_t>(g[GlobalRecord::kRootKey], GlobalRecord::kScaleNoteCount - 1);
+    g[GlobalRecord::kScaleType] =
+        std::min<uint8_t>(g[GlobalRecord::kScaleType], GlobalRecord::kScaleRowCount - 1);
+    g[GlobalRecord::kRootKey] =
+        std::min<uint8_t>(g[GlobalRecord::kRootKey], GlobalRecord::kScaleNoteCount - 1);
 }
 
-int32_t modeWord(int32_t m) { return m >= 1 && m <= 3 ? m : 0; }
+int32_t modeWord(int32_t m) {
+    return m >= 1 && m <= 3 ? m : 0;
+}
 
 } // namespace
 
 // ---- Staging, headers, offsets --------------------------------------------------------
 
-HostBanks& CV9Host::sessionBanks() { return *chunkBankStorage; }
+HostBanks& CV9Host::sessionBanks() {
+    return *chunkBankStorage;
+}
 
 uint8_t* CV9Host::stagingBuffer(ChunkKind kind) {
     std::vector<uint8_t>& buffer = chunkStaging[size_t(kind)];
@@ -66,7 +72,8 @@ bool CV9Host::acceptsPluginId(int32_t id) {
 ChunkCheck CV9Host::checkChunk(const uint8_t* chunk, size_t size, ChunkKind kind) {
     const ChunkCheck check = checkChunkHeader(chunk, size, kind, getVendorVersion());
     if (check != ChunkCheck::Accepted) return check;
-    return acceptsPluginId(ChunkHeader::read(chunk).pluginId) ? ChunkCheck::Accepted : ChunkCheck::BadPluginId;
+    return acceptsPluginId(ChunkHeader::read(chunk).pluginId) ? ChunkCheck::Accepted
+                                                              : ChunkCheck::BadPluginId;
 }
 
 EditorStateImage::OffsetSets CV9Host::offsetSets() {
@@ -133,9 +140,11 @@ size_t CV9Host::extractAllData(uint8_t** out, int32_t flags) {
         for (int b = 0; b < AllBlock::kUserBankCount; ++b) {
             for (int i = 0; i < AllBlock::kEntriesPerBank; ++i) {
                 const size_t n = size_t(b * AllBlock::kEntriesPerBank + i);
-                auto* comb = recordAt<CombinationRecord>(c, AllBlock::kUserCombinations + n * sizeof(CombinationRecord));
+                auto* comb = recordAt<CombinationRecord>(c, AllBlock::kUserCombinations +
+                                                                n * sizeof(CombinationRecord));
                 exportConvertTracks(comb->tracks, comb->programs);
-                exportConvertProgram(*recordAt<ProgramRecord>(c, AllBlock::kUserPrograms + n * sizeof(ProgramRecord)));
+                exportConvertProgram(
+                    *recordAt<ProgramRecord>(c, AllBlock::kUserPrograms + n * sizeof(ProgramRecord)));
             }
         }
         auto* comb = recordAt<CombinationRecord>(c, AllBlock::kCombination);
@@ -162,7 +171,8 @@ size_t CV9Host::extractProgramState(uint8_t** out) {
         std::memcpy(c + ProgramStateChunk::kProgramMode, &programMode, sizeof programMode);
         EditorStateImage::write(c + ProgramStateChunk::kEditorState, editor, offsetSets());
     }
-    std::memset(c + ProgramStateChunk::kReserved, 0, ProgramStateChunk::kTotalSize - ProgramStateChunk::kReserved);
+    std::memset(c + ProgramStateChunk::kReserved, 0,
+                ProgramStateChunk::kTotalSize - ProgramStateChunk::kReserved);
     *out = c;
     return total;
 }
@@ -176,7 +186,8 @@ size_t CV9Host::extractCombinationData(uint8_t** out) {
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         std::memcpy(c + L::kRecord, &combination, sizeof combination);
-        EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.combination, EditorStateImage::kCombinationBlockSize,
+        EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.combination,
+                                         EditorStateImage::kCombinationBlockSize,
                                          editor.combinationProgramNumber);
         std::memcpy(c + L::kTrackOffsets, combinationTrackOffsets.data(), sizeof combinationTrackOffsets);
         std::memcpy(c + L::kOffsetBases, combinationOffsetBases.data(), sizeof combinationOffsetBases);
@@ -219,7 +230,8 @@ size_t CV9Host::extractProgramData(uint8_t** out) {
         const TrackRecord* setup = GetTrackSetup(track);
         if (program) std::memcpy(c + L::kProgram, program, sizeof *program);
         if (playingMode <= kHostModeProgram) {
-            std::memcpy(c + L::kTrackOffset, &trackOffsetRecord(playingMode, track), sizeof(TrackOffsetRecord));
+            std::memcpy(c + L::kTrackOffset, &trackOffsetRecord(playingMode, track),
+                        sizeof(TrackOffsetRecord));
             std::memcpy(c + L::kOffsetBase, &trackOffsetBase(playingMode, track), sizeof(TrackOffsetBase));
         }
         if (setup) {
@@ -240,7 +252,9 @@ bool CV9Host::stageChunk(const uint8_t* block, size_t size, ChunkKind kind) {
     return true;
 }
 
-int32_t CV9Host::chunkVersion() const { return ChunkHeader::read(applyScratch.data()).version; }
+int32_t CV9Host::chunkVersion() const {
+    return ChunkHeader::read(applyScratch.data()).version;
+}
 
 void CV9Host::killAllPartVoices() {
     std::lock_guard<std::recursive_mutex> lock(engineLock);
@@ -263,15 +277,18 @@ void CV9Host::bringPlayingPartsUpToDate(bool programStateRules) {
     } else {
         loadModeIntoPlayingArea(playingMode); // combination sends derived there
     }
-    const uint8_t* audible = playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-                             : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                                                 : &editor.program[EditorState::kProgramAudibleMask];
+    const uint8_t* audible =
+        playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+        : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                            : &editor.program[EditorState::kProgramAudibleMask];
     audibleMask.store(uint16_t(*audible | kPreviewPartBit), std::memory_order_relaxed);
     const int parts = playingMode == kHostModeProgram ? 1 : kTrackCount;
     for (int part = 0; part < parts; ++part) retimeAppliedPartMgs(part);
 }
 
-void CV9Host::setPendingProgramChangeRequest() { pendingProgramChangeRequest = 256 + getProgramNumber(); }
+void CV9Host::setPendingProgramChangeRequest() {
+    pendingProgramChangeRequest = 256 + getProgramNumber();
+}
 
 void CV9Host::pushModeEffectSettings() {
     if (getMode() == kHostModeProgram) {
@@ -285,7 +302,8 @@ void CV9Host::pushModeEffectSettings() {
 // The plug-in program follows the current combination: its bank's base plus its index.
 void CV9Host::announceCombinationProgram() {
     const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
-    pluginProgramIndex = CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
+    pluginProgramIndex =
+        CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
     if (owner) owner->setCurrentProgram(pluginProgramIndex);
     setProgramNumber(getProgramNumber(), 0);
 }
@@ -300,10 +318,12 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     for (size_t n = 0; n < size_t(AllBlock::kUserBankCount * AllBlock::kEntriesPerBank); ++n) {
         ChunkRecordRules::clampCombination(
             *recordAt<CombinationRecord>(c, AllBlock::kUserCombinations + n * sizeof(CombinationRecord)));
-        ChunkRecordRules::clampProgram(*recordAt<ProgramRecord>(c, AllBlock::kUserPrograms + n * sizeof(ProgramRecord)));
+        ChunkRecordRules::clampProgram(
+            *recordAt<ProgramRecord>(c, AllBlock::kUserPrograms + n * sizeof(ProgramRecord)));
     }
     for (size_t n = 0; n < size_t(AllBlock::kUserDrumKitCount); ++n)
-        ChunkRecordRules::clampDrumKit(*recordAt<DrumKitRecord>(c, AllBlock::kUserDrumKits + n * sizeof(DrumKitRecord)));
+        ChunkRecordRules::clampDrumKit(
+            *recordAt<DrumKitRecord>(c, AllBlock::kUserDrumKits + n * sizeof(DrumKitRecord)));
     ChunkRecordRules::clampCombination(*recordAt<CombinationRecord>(c, AllBlock::kCombination));
     ChunkRecordRules::clampMulti(*recordAt<MultiRecord>(c, AllBlock::kMulti));
     ChunkRecordRules::clampProgramMode(*recordAt<ProgramModeRecord>(c, AllBlock::kProgramMode));
@@ -343,8 +363,8 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
 
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        EditorStateImage::read(c + AllBlock::kEditorState, EditorStateImage::usesLegacyNumbers(version), editor,
-                               offsetSets());
+        EditorStateImage::read(c + AllBlock::kEditorState, EditorStateImage::usesLegacyNumbers(version),
+                               editor, offsetSets());
     }
     bringPlayingPartsUpToDate(false);
     setPendingProgramChangeRequest();
@@ -391,8 +411,9 @@ bool CV9Host::applyCombinationData(const uint8_t* block, size_t size) {
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + L::kRecord, sizeof combination);
         std::memcpy(editor.combination, state, EditorStateImage::kCombinationBlockSize);
-        editor.combinationProgramNumber = EditorStateImage::readProgramNumber(
-            state, EditorStateImage::kCombinationBlockSize, EditorState::kCombinationLegacyProgramNumber, legacy);
+        editor.combinationProgramNumber =
+            EditorStateImage::readProgramNumber(state, EditorStateImage::kCombinationBlockSize,
+                                                EditorState::kCombinationLegacyProgramNumber, legacy);
         std::memcpy(combinationTrackOffsets.data(), c + L::kTrackOffsets, sizeof combinationTrackOffsets);
         for (auto& r : combinationTrackOffsets) EditorStateImage::clampTrackOffsets(r);
         std::memcpy(combinationOffsetBases.data(), c + L::kOffsetBases, sizeof combinationOffsetBases);
@@ -420,8 +441,8 @@ bool CV9Host::applyMultiData(const uint8_t* block, size_t size) {
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&multi, c + L::kRecord, sizeof multi);
         std::memcpy(editor.multi, state, EditorStateImage::kMultiBlockSize);
-        editor.multiProgramNumber = EditorStateImage::readProgramNumber(state, EditorStateImage::kMultiBlockSize,
-                                                                        EditorState::kMultiLegacyProgramNumber, legacy);
+        editor.multiProgramNumber = EditorStateImage::readProgramNumber(
+            state, EditorStateImage::kMultiBlockSize, EditorState::kMultiLegacyProgramNumber, legacy);
         std::memcpy(multiTrackOffsets.data(), c + L::kTrackOffsets, sizeof multiTrackOffsets);
         for (auto& r : multiTrackOffsets) EditorStateImage::clampTrackOffsets(r);
         std::memcpy(multiOffsetBases.data(), c + L::kOffsetBases, sizeof multiOffsetBases);
@@ -461,7 +482,8 @@ bool CV9Host::applyProgramData(const uint8_t* block, size_t size) {
         killPartVoices(part);
         const int channel = setup->bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask;
         const int globalChannel = global->bytes[GlobalRecord::kGlobalChannel] & 0x0F;
-        if (playingMode != kHostModeCombination || channel != globalChannel) bankLatches[size_t(channel)].pending = 0;
+        if (playingMode != kHostModeCombination || channel != globalChannel)
+            bankLatches[size_t(channel)].pending = 0;
         *edit = program;
         playingPrograms[size_t(part)] = program;
         for (TrackRecord* t : {setup, &playingTracks[size_t(part)]}) {
@@ -475,7 +497,8 @@ bool CV9Host::applyProgramData(const uint8_t* block, size_t size) {
         playingTracks[size_t(part)].bytes[TrackRecord::kInsertSwitch] = 1;
     }
     clearTrackEditorState(track);
-    if (insertSwitched) notify([track](CV9HostListener* l) { l->trackParameterChanged(track, kTrackInsertSwitch); });
+    if (insertSwitched)
+        notify([track](CV9HostListener* l) { l->trackParameterChanged(track, kTrackInsertSwitch); });
     pushInsertEffectSettings(part);
     return true;
 }

@@ -29,21 +29,30 @@ constexpr int kLibraryFileSlots = 2;
 constexpr int kLibraryCombinations = 100;
 constexpr int kLibraryPrograms = 100;
 constexpr int kLibraryDrumKits = 40;
-constexpr size_t kLibraryProgramsOffset = kLibraryCombinations * sizeof(CombinationRecord);   // 1,515,800
-constexpr size_t kLibraryDrumKitsOffset = kLibraryProgramsOffset + kLibraryPrograms * sizeof(ProgramRecord); // 1,702,700
-static_assert(kLibraryDrumKitsOffset + kLibraryDrumKits * sizeof(DrumKitRecord) == CV9Host::kCardLibraryFileSize);
+constexpr size_t kLibraryProgramsOffset = kLibraryCombinations * sizeof(CombinationRecord); // 1,515,800
+constexpr size_t kLibraryDrumKitsOffset =
+    kLibraryProgramsOffset + kLibraryPrograms * sizeof(ProgramRecord); // 1,702,700
+static_assert(kLibraryDrumKitsOffset + kLibraryDrumKits * sizeof(DrumKitRecord) ==
+              CV9Host::kCardLibraryFileSize);
 static_assert(HostBanks::kBestProgramCount * sizeof(ProgramRecord) == CV9Host::kBestProgramsFileSize);
 
 const char* checkText(ChunkCheck check) {
     switch (check) {
-    case ChunkCheck::Short: return "Failed to read data.";
+    case ChunkCheck::Short:
+        return "Failed to read data.";
     case ChunkCheck::Oversized:
-    case ChunkCheck::BadSize: return "Bad chunk size.";
-    case ChunkCheck::BadId: return "Bad chunk ID.";
-    case ChunkCheck::BadVersion: return "Bad chunk version.";
-    case ChunkCheck::Compressed: return "Bad chunk flags.";
-    case ChunkCheck::BadPluginId: return "Bad FX ID.";
-    case ChunkCheck::Accepted: break;
+    case ChunkCheck::BadSize:
+        return "Bad chunk size.";
+    case ChunkCheck::BadId:
+        return "Bad chunk ID.";
+    case ChunkCheck::BadVersion:
+        return "Bad chunk version.";
+    case ChunkCheck::Compressed:
+        return "Bad chunk flags.";
+    case ChunkCheck::BadPluginId:
+        return "Bad FX ID.";
+    case ChunkCheck::Accepted:
+        break;
     }
     return "";
 }
@@ -58,7 +67,7 @@ size_t readWhole(CHfcFile& file, std::vector<uint8_t>& buffer, size_t size) {
 }
 
 bool fileExists(const char* path) {
-    struct stat st{};
+    struct stat st {};
     return path && ::stat(path, &st) == 0;
 }
 
@@ -100,7 +109,7 @@ template <class Write> bool CV9Host::replaceFile(const char* path, Write&& write
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fileFailure("Failed to open file.");
-    struct stat old{};
+    struct stat old {};
     if (::stat(path, &old) == 0) ::fchmod(fd, old.st_mode & 07777); // keep the old file's permissions
     ::close(fd);
 
@@ -121,10 +130,18 @@ template <class Write> bool CV9Host::replaceFile(const char* path, Write&& write
 
 // ---- Paths ------------------------------------------------------------------------------
 
-void CV9Host::setAllFilePath(const char* path) { allFilePath = path ? path : ""; }
-void CV9Host::setCombinationFilePath(const char* path) { combinationFilePath = path ? path : ""; }
-void CV9Host::setMultiFilePath(const char* path) { multiFilePath = path ? path : ""; }
-void CV9Host::setProgramFilePath(const char* path) { programFilePath = path ? path : ""; }
+void CV9Host::setAllFilePath(const char* path) {
+    allFilePath = path ? path : "";
+}
+void CV9Host::setCombinationFilePath(const char* path) {
+    combinationFilePath = path ? path : "";
+}
+void CV9Host::setMultiFilePath(const char* path) {
+    multiFilePath = path ? path : "";
+}
+void CV9Host::setProgramFilePath(const char* path) {
+    programFilePath = path ? path : "";
+}
 
 void CV9Host::notifySessionChanged() {
     notify([](CV9HostListener* l) { l->sessionChanged(); });
@@ -137,16 +154,23 @@ bool CV9Host::loadChunkFile(CHfcFile& file, ChunkKind kind, int32_t checkFlags, 
     const size_t total = chunkTotalSize(kind);
     std::vector<uint8_t> block;
     const size_t got = readWhole(file, block, total);
-    ChunkCheck check = got < total ? ChunkCheck::Short : got > total ? ChunkCheck::Oversized : ChunkCheck::Accepted;
+    ChunkCheck check = got < total   ? ChunkCheck::Short
+                       : got > total ? ChunkCheck::Oversized
+                                     : ChunkCheck::Accepted;
     if (check == ChunkCheck::Accepted) check = checkChunk(block.data(), total, kind);
     if (check != ChunkCheck::Accepted) return texts ? fileFailure(checkText(check)) : false;
     if (checkFlags & kCheckOnly) return true;
     switch (kind) {
-    case ChunkKind::All: return applyAllData(block.data(), total, kRestoreGlobalData);
-    case ChunkKind::ProgramState: return applyProgramState(block.data(), total);
-    case ChunkKind::Combination: return applyCombinationData(block.data(), total);
-    case ChunkKind::Multi: return applyMultiData(block.data(), total);
-    case ChunkKind::Program: return applyProgramData(block.data(), total);
+    case ChunkKind::All:
+        return applyAllData(block.data(), total, kRestoreGlobalData);
+    case ChunkKind::ProgramState:
+        return applyProgramState(block.data(), total);
+    case ChunkKind::Combination:
+        return applyCombinationData(block.data(), total);
+    case ChunkKind::Multi:
+        return applyMultiData(block.data(), total);
+    case ChunkKind::Program:
+        return applyProgramData(block.data(), total);
     }
     return false;
 }
@@ -156,10 +180,17 @@ bool CV9Host::saveChunkFile(CHfcFile& file, ChunkKind kind, const char* shortWri
     uint8_t* chunk = nullptr;
     size_t size = 0;
     switch (kind) {
-    case ChunkKind::Combination: size = extractCombinationData(&chunk); break;
-    case ChunkKind::Multi: size = extractMultiData(&chunk); break;
-    case ChunkKind::Program: size = extractProgramData(&chunk); break;
-    default: return false;
+    case ChunkKind::Combination:
+        size = extractCombinationData(&chunk);
+        break;
+    case ChunkKind::Multi:
+        size = extractMultiData(&chunk);
+        break;
+    case ChunkKind::Program:
+        size = extractProgramData(&chunk);
+        break;
+    default:
+        return false;
     }
     if (file.write(chunk, size) != size) return fileFailure(shortWriteText);
     return true;
@@ -167,12 +198,15 @@ bool CV9Host::saveChunkFile(CHfcFile& file, ChunkKind kind, const char* shortWri
 
 // ---- All files ----------------------------------------------------------------------------
 
-bool CV9Host::loadSessionFile(const char* path, int32_t kind) { return LoadV9All(path, path, kind); }
+bool CV9Host::loadSessionFile(const char* path, int32_t kind) {
+    return LoadV9All(path, path, kind);
+}
 
 bool CV9Host::LoadV9All(const char* rememberedPath, const char* filePath, int32_t kind) {
     lastFileFailure.clear();
     CHfcFile file;
-    if (!filePath || !file.open(filePath, CHfcFile::kRead | CHfcFile::kBinary)) return fileFailure("Failed to open file.");
+    if (!filePath || !file.open(filePath, CHfcFile::kRead | CHfcFile::kBinary))
+        return fileFailure("Failed to open file.");
     const bool ok = LoadV9All(file, kind, 0);
     file.close();
     if (!ok) return fileFailure("Failed to call LoadV9All(ptr).");
@@ -183,13 +217,17 @@ bool CV9Host::LoadV9All(const char* rememberedPath, const char* filePath, int32_
 bool CV9Host::LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags) {
     lastFileFailure.clear();
     bool ok = false;
-    if (kind == kAllChunkFile) ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
-    else if (kind == kVstBankFile) ok = fileFailure("Failed to read data."); // bank files: the VST file reader
+    if (kind == kAllChunkFile)
+        ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
+    else if (kind == kVstBankFile)
+        ok = fileFailure("Failed to read data."); // bank files: the VST file reader
     notifySessionChanged();
     return ok;
 }
 
-bool CV9Host::saveSessionFile(const char* path) { return SaveV9All(path, path, 0); }
+bool CV9Host::saveSessionFile(const char* path) {
+    return SaveV9All(path, path, 0);
+}
 
 bool CV9Host::SaveV9All(const char* rememberedPath, const char* filePath, int32_t flags) {
     lastFileFailure.clear();
@@ -215,7 +253,8 @@ bool CV9Host::SaveV9All(CHfcFile& file, int32_t kind, int32_t flags) {
 bool CV9Host::LoadV9Cobmi(const char* path, int32_t checkFlags) {
     lastFileFailure.clear();
     CHfcFile file;
-    if (!path || !file.open(path, CHfcFile::kRead | CHfcFile::kBinary)) return fileFailure("Failed to open file.");
+    if (!path || !file.open(path, CHfcFile::kRead | CHfcFile::kBinary))
+        return fileFailure("Failed to open file.");
     const bool ok = LoadV9Cobmi(file, checkFlags);
     file.close();
     if (!ok) return fileFailure("Failed to call LoadV9Cobmi(ptr).");
@@ -229,7 +268,8 @@ bool CV9Host::LoadV9Cobmi(CHfcFile& file, int32_t checkFlags) {
 bool CV9Host::LoadV9Multi(const char* path, int32_t checkFlags) {
     lastFileFailure.clear();
     CHfcFile file;
-    if (!path || !file.open(path, CHfcFile::kRead | CHfcFile::kBinary)) return fileFailure("Failed to open file.");
+    if (!path || !file.open(path, CHfcFile::kRead | CHfcFile::kBinary))
+        return fileFailure("Failed to open file.");
     const bool ok = LoadV9Multi(file, checkFlags);
     file.close();
     if (!ok) return fileFailure("Failed to call LoadV9Multi(ptr).");
@@ -271,7 +311,9 @@ bool CV9Host::SaveV9Multi(const char* path) {
     setMultiFilePath(path);
     return true;
 }
-bool CV9Host::SaveV9Multi(CHfcFile& file) { return saveChunkFile(file, ChunkKind::Multi, "Failed to V9Multi save data."); }
+bool CV9Host::SaveV9Multi(CHfcFile& file) {
+    return saveChunkFile(file, ChunkKind::Multi, "Failed to V9Multi save data.");
+}
 
 bool CV9Host::SaveV9Prog(const char* path) {
     lastFileFailure.clear();
@@ -280,7 +322,9 @@ bool CV9Host::SaveV9Prog(const char* path) {
     setProgramFilePath(path);
     return true;
 }
-bool CV9Host::SaveV9Prog(CHfcFile& file) { return saveChunkFile(file, ChunkKind::Program, "Failed to V9Prog save data."); }
+bool CV9Host::SaveV9Prog(CHfcFile& file) {
+    return saveChunkFile(file, ChunkKind::Program, "Failed to V9Prog save data.");
+}
 
 // ---- Card libraries -----------------------------------------------------------------------
 
@@ -291,11 +335,11 @@ bool CV9Host::readCardLibrary(const char* path, uint8_t* destination) {
             std::memcpy(destination + size_t(i) * sizeof(CombinationRecord), &initCombinationTemplate(),
                         sizeof(CombinationRecord));
         for (int i = 0; i < kLibraryPrograms; ++i)
-            std::memcpy(destination + kLibraryProgramsOffset + size_t(i) * sizeof(ProgramRecord), &initProgramTemplate(),
-                        sizeof(ProgramRecord));
+            std::memcpy(destination + kLibraryProgramsOffset + size_t(i) * sizeof(ProgramRecord),
+                        &initProgramTemplate(), sizeof(ProgramRecord));
         for (int i = 0; i < kLibraryDrumKits; ++i)
-            std::memcpy(destination + kLibraryDrumKitsOffset + size_t(i) * sizeof(DrumKitRecord), &initDrumKitTemplate(),
-                        sizeof(DrumKitRecord));
+            std::memcpy(destination + kLibraryDrumKitsOffset + size_t(i) * sizeof(DrumKitRecord),
+                        &initDrumKitTemplate(), sizeof(DrumKitRecord));
         return true;
     }
     CHfcFile file;
@@ -310,7 +354,9 @@ bool CV9Host::readCardLibrary(const char* path, uint8_t* destination) {
 
 bool CV9Host::writeCardLibrary(const char* path, const uint8_t* bytes) {
     if (!bytes) return false;
-    return replaceFile(path, [&](CHfcFile& file) { return file.write(bytes, kCardLibraryFileSize) == kCardLibraryFileSize; });
+    return replaceFile(path, [&](CHfcFile& file) {
+        return file.write(bytes, kCardLibraryFileSize) == kCardLibraryFileSize;
+    });
 }
 
 bool CV9Host::loadCardLibraries(const char* path1, const char* path2) {
@@ -356,15 +402,16 @@ bool CV9Host::saveCardLibraries(const char* path1, const char* path2) {
             for (int s = 0; s < kLibraryFileSlots; ++s) {
                 const int slot = kLibraryFileSlots * f + s;
                 const size_t n = size_t(s);
-                std::memcpy(image.data() + n * sizeof banks.libraryCombinations[slot], banks.libraryCombinations[slot],
-                            sizeof banks.libraryCombinations[slot]);
+                std::memcpy(image.data() + n * sizeof banks.libraryCombinations[slot],
+                            banks.libraryCombinations[slot], sizeof banks.libraryCombinations[slot]);
                 std::memcpy(image.data() + kLibraryProgramsOffset + n * sizeof banks.libraryPrograms[slot],
                             banks.libraryPrograms[slot], sizeof banks.libraryPrograms[slot]);
                 std::memcpy(image.data() + kLibraryDrumKitsOffset + n * sizeof banks.libraryDrumKits[slot],
                             banks.libraryDrumKits[slot], sizeof banks.libraryDrumKits[slot]);
             }
         }
-        if (!writeCardLibrary(paths[f], image.data())) ok = false; // reported; the other file is still written
+        if (!writeCardLibrary(paths[f], image.data()))
+            ok = false; // reported; the other file is still written
     }
     return ok;
 }

@@ -82,10 +82,14 @@ CardBankType getCardBankType(int32_t bank) {
 
 int libraryBankSlot(int32_t bank) {
     switch (bank) {
-    case 38: return 1;
-    case 40: return 2;
-    case 41: return 3;
-    default: return 0;
+    case 38:
+        return 1;
+    case 40:
+        return 2;
+    case 41:
+        return 3;
+    default:
+        return 0;
     }
 }
 

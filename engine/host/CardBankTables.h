@@ -11,12 +11,12 @@ constexpr int kCardBankCount = 42;
 
 enum CardBankType : int32_t {
     kCardBankNone = 0,
-    kCardBankInstrumentCard = 1,  // banks 0-20, preset resources
-    kCardBankLaterModelCard = 2,  // banks 26-36, preset resources
-    kCardBankCollection = 3,      // bank 21, full records in the preset resources
-    kCardBankSessionUser = 4,     // banks 22-25, in the host, saved with the session
-    kCardBankLibrary = 5,         // banks 37, 38, 40, 41, in the host, saved in the card libraries
-    kCardBankBestCollection = 6,  // bank 39, programs only, in the host
+    kCardBankInstrumentCard = 1, // banks 0-20, preset resources
+    kCardBankLaterModelCard = 2, // banks 26-36, preset resources
+    kCardBankCollection = 3,     // bank 21, full records in the preset resources
+    kCardBankSessionUser = 4,    // banks 22-25, in the host, saved with the session
+    kCardBankLibrary = 5,        // banks 37, 38, 40, 41, in the host, saved in the card libraries
+    kCardBankBestCollection = 6, // bank 39, programs only, in the host
 };
 
 constexpr int kFirstUserBank = 22;
@@ -28,7 +28,9 @@ constexpr int kBestCollectionBank = 39;
 // The type of a bank; kCardBankNone outside 0-41.
 CardBankType getCardBankType(int32_t bank);
 // Bank clamped to 0-41.
-constexpr int32_t clampCardBank(int32_t bank) { return bank < 0 ? 0 : (bank >= kCardBankCount ? kCardBankCount - 1 : bank); }
+constexpr int32_t clampCardBank(int32_t bank) {
+    return bank < 0 ? 0 : (bank >= kCardBankCount ? kCardBankCount - 1 : bank);
+}
 
 // Library bank -> slot: 37 -> 0, 38 -> 1, 40 -> 2, 41 -> 3; any other bank counts as slot 0.
 int libraryBankSlot(int32_t bank);

@@ -25,8 +25,12 @@ constexpr ChunkKindRow kChunkKinds[kChunkKindCount] = {
     {"v9a ", 3507068}, {"fxp ", 34106}, {"v9c ", 15877}, {"v9m ", 15850}, {"v9p ", 2030},
 };
 
-constexpr const ChunkKindRow& chunkKindRow(ChunkKind kind) { return kChunkKinds[int(kind)]; }
-constexpr size_t chunkTotalSize(ChunkKind kind) { return chunkKindRow(kind).totalSize; }
+constexpr const ChunkKindRow& chunkKindRow(ChunkKind kind) {
+    return kChunkKinds[int(kind)];
+}
+constexpr size_t chunkTotalSize(ChunkKind kind) {
+    return chunkKindRow(kind).totalSize;
+}
 
 // The identifier other writers of the format put in the plug-in field; accepted
 // besides the owner's own.
@@ -35,15 +39,15 @@ constexpr char kForeignPluginId[5] = "PXTB";
 struct ChunkHeader {
     static constexpr size_t kSize = 32;
     static constexpr size_t kIdOffset = 0;
-    static constexpr size_t kSizeOffset = 4;     // total size minus 8
+    static constexpr size_t kSizeOffset = 4; // total size minus 8
     static constexpr size_t kVersionOffset = 8;
-    static constexpr size_t kFlagsOffset = 12;   // bit 0: payload zlib-compressed
+    static constexpr size_t kFlagsOffset = 12; // bit 0: payload zlib-compressed
     static constexpr size_t kPluginIdOffset = 16;
     static constexpr size_t kVersion2Offset = 20;
-    static constexpr size_t kZeroOffset = 24;    // 8 zero bytes
+    static constexpr size_t kZeroOffset = 24; // 8 zero bytes
     static constexpr int32_t kCompressedFlag = 1;
 
-    int32_t id = 0;       // four characters packed big-endian
+    int32_t id = 0; // four characters packed big-endian
     int32_t size = 0;
     int32_t version = 0;
     int32_t flags = 0;
@@ -61,12 +65,12 @@ struct ChunkHeader {
 // Why a chunk is refused before anything is applied.
 enum class ChunkCheck : int {
     Accepted = 0,
-    Short,         // fewer bytes than the kind's total size
-    Oversized,     // more bytes than the kind's total size
+    Short,     // fewer bytes than the kind's total size
+    Oversized, // more bytes than the kind's total size
     BadId,
-    BadSize,       // size field does not match the kind
-    BadVersion,    // zero, or newer than this engine writes
-    Compressed,    // flags bit 0: the payload must be inflated first
+    BadSize,    // size field does not match the kind
+    BadVersion, // zero, or newer than this engine writes
+    Compressed, // flags bit 0: the payload must be inflated first
     BadPluginId,
 };
 

@@ -6,7 +6,9 @@ namespace zem {
 
 namespace {
 
-void clampByte(uint8_t& b, uint8_t last) { b = std::min(b, last); }
+void clampByte(uint8_t& b, uint8_t last) {
+    b = std::min(b, last);
+}
 
 } // namespace
 

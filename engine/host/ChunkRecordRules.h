@@ -12,7 +12,7 @@ namespace zem {
 struct ChunkRecordRules {
     static constexpr uint8_t kLastEffectType = 34;
     static constexpr uint8_t kLastCardBank = 41;
-    static constexpr uint8_t kLastOscMode = 2;     // 0 single, 1 double, 2 drums
+    static constexpr uint8_t kLastOscMode = 2; // 0 single, 1 double, 2 drums
     static constexpr uint8_t kLastOutput = 8;
     static constexpr uint8_t kLastMasterBus = 7;
 

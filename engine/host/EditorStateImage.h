@@ -13,9 +13,15 @@
 namespace zem {
 
 // Within a mode block image: the state bytes, the mask word, the number word.
-constexpr size_t editorBlockMaskOffset(size_t blockSize) { return blockSize; }
-constexpr size_t editorBlockNumberOffset(size_t blockSize) { return blockSize + 4; }
-constexpr size_t editorBlockImageSize(size_t blockSize) { return blockSize + 8; }
+constexpr size_t editorBlockMaskOffset(size_t blockSize) {
+    return blockSize;
+}
+constexpr size_t editorBlockNumberOffset(size_t blockSize) {
+    return blockSize + 4;
+}
+constexpr size_t editorBlockImageSize(size_t blockSize) {
+    return blockSize + 8;
+}
 
 class EditorStateImage {
 public:
@@ -24,12 +30,13 @@ public:
     static constexpr size_t kProgramBlockSize = sizeof(EditorState::program);         // 19
 
     static constexpr size_t kCombinationBlock = 0;
-    static constexpr size_t kMultiBlock = kCombinationBlock + editorBlockImageSize(kCombinationBlockSize); // 103
-    static constexpr size_t kProgramBlock = kMultiBlock + editorBlockImageSize(kMultiBlockSize);           // 204
-    static constexpr size_t kTrackOffsets = kProgramBlock + editorBlockImageSize(kProgramBlockSize);       // 231
+    static constexpr size_t kMultiBlock =
+        kCombinationBlock + editorBlockImageSize(kCombinationBlockSize);                             // 103
+    static constexpr size_t kProgramBlock = kMultiBlock + editorBlockImageSize(kMultiBlockSize);     // 204
+    static constexpr size_t kTrackOffsets = kProgramBlock + editorBlockImageSize(kProgramBlockSize); // 231
     static constexpr int kOffsetSetCount = 17;
     static constexpr size_t kOffsetBases = kTrackOffsets + kOffsetSetCount * sizeof(TrackOffsetRecord); // 656
-    static constexpr size_t kSize = kOffsetBases + kOffsetSetCount * sizeof(TrackOffsetBase);          // 1336
+    static constexpr size_t kSize = kOffsetBases + kOffsetSetCount * sizeof(TrackOffsetBase); // 1336
 
     // Program numbers a block stores; others leave the number field as it was.
     static constexpr int32_t kFirstProgramNumber = 1;

@@ -11,8 +11,8 @@ namespace zem {
 struct HostBanks {
     static constexpr int kUserBankCount = 4;
     static constexpr int kLibrarySlotCount = 4;
-    static constexpr int kEntriesPerBank = 50;     // combinations and programs per bank
-    static constexpr int kUserDrumKitCount = 40;   // bank 22 kits 0-19, bank 23 kits 20-39
+    static constexpr int kEntriesPerBank = 50;   // combinations and programs per bank
+    static constexpr int kUserDrumKitCount = 40; // bank 22 kits 0-19, bank 23 kits 20-39
     static constexpr int kUserDrumKitsPerBank = 20;
     static constexpr int kLibraryDrumKitsPerSlot = 20;
     static constexpr int kBestProgramCount = 100;

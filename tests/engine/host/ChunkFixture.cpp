@@ -13,22 +13,37 @@ std::vector<uint8_t> extractChunk(CV9Host& host, ChunkKind kind, int32_t flags) 
     uint8_t* chunk = nullptr;
     size_t size = 0;
     switch (kind) {
-    case ChunkKind::All: size = host.extractAllData(&chunk, flags); break;
-    case ChunkKind::ProgramState: size = host.extractProgramState(&chunk); break;
-    case ChunkKind::Combination: size = host.extractCombinationData(&chunk); break;
-    case ChunkKind::Multi: size = host.extractMultiData(&chunk); break;
-    case ChunkKind::Program: size = host.extractProgramData(&chunk); break;
+    case ChunkKind::All:
+        size = host.extractAllData(&chunk, flags);
+        break;
+    case ChunkKind::ProgramState:
+        size = host.extractProgramState(&chunk);
+        break;
+    case ChunkKind::Combination:
+        size = host.extractCombinationData(&chunk);
+        break;
+    case ChunkKind::Multi:
+        size = host.extractMultiData(&chunk);
+        break;
+    case ChunkKind::Program:
+        size = host.extractProgramData(&chunk);
+        break;
     }
     return std::vector<uint8_t>(chunk, chunk + size);
 }
 
 bool applyChunk(CV9Host& host, ChunkKind kind, const std::vector<uint8_t>& chunk) {
     switch (kind) {
-    case ChunkKind::All: return host.applyAllData(chunk.data(), chunk.size(), CV9Host::kRestoreGlobalData);
-    case ChunkKind::ProgramState: return host.applyProgramState(chunk.data(), chunk.size());
-    case ChunkKind::Combination: return host.applyCombinationData(chunk.data(), chunk.size());
-    case ChunkKind::Multi: return host.applyMultiData(chunk.data(), chunk.size());
-    case ChunkKind::Program: return host.applyProgramData(chunk.data(), chunk.size());
+    case ChunkKind::All:
+        return host.applyAllData(chunk.data(), chunk.size(), CV9Host::kRestoreGlobalData);
+    case ChunkKind::ProgramState:
+        return host.applyProgramState(chunk.data(), chunk.size());
+    case ChunkKind::Combination:
+        return host.applyCombinationData(chunk.data(), chunk.size());
+    case ChunkKind::Multi:
+        return host.applyMultiData(chunk.data(), chunk.size());
+    case ChunkKind::Program:
+        return host.applyProgramData(chunk.data(), chunk.size());
     }
     return false;
 }

@@ -28,11 +28,16 @@ const KindCase kKinds[] = {
 
 size_t sizeOnly(CV9Host& host, ChunkKind kind) {
     switch (kind) {
-    case ChunkKind::All: return host.extractAllData(nullptr, 0);
-    case ChunkKind::ProgramState: return host.extractProgramState(nullptr);
-    case ChunkKind::Combination: return host.extractCombinationData(nullptr);
-    case ChunkKind::Multi: return host.extractMultiData(nullptr);
-    case ChunkKind::Program: return host.extractProgramData(nullptr);
+    case ChunkKind::All:
+        return host.extractAllData(nullptr, 0);
+    case ChunkKind::ProgramState:
+        return host.extractProgramState(nullptr);
+    case ChunkKind::Combination:
+        return host.extractCombinationData(nullptr);
+    case ChunkKind::Multi:
+        return host.extractMultiData(nullptr);
+    case ChunkKind::Program:
+        return host.extractProgramData(nullptr);
     }
     return 0;
 }
@@ -260,11 +265,9 @@ TEST(ChunkApplyTest, CombinationTrackSendsDerivedByProgramKind) {
         uint8_t send1, send2, bus1, bus2, playingA, playingB;
     };
     const Case cases[] = {
-        {2, 2, 1, 99, 99, 1, 0, 0, 0}, // drums: each output its own send
-        {2, 0, 5, 0, 0, 0, 0, 0, 5},
-        {0, 2, 7, 0, 99, 0, 1, 0, 7},  // other programs: output A alone decides
-        {0, 1, 1, 99, 0, 0, 1, 0, 1},
-        {1, 3, 2, 0, 0, 0, 0, 3, 2},
+        {2, 2, 1, 99, 99, 1, 0, 0, 0},                               // drums: each output its own send
+        {2, 0, 5, 0, 0, 0, 0, 0, 5},   {0, 2, 7, 0, 99, 0, 1, 0, 7}, // other programs: output A alone decides
+        {0, 1, 1, 99, 0, 0, 1, 0, 1},  {1, 3, 2, 0, 0, 0, 0, 3, 2},
     };
     for (const Case& k : cases) {
         HostWithListener a;
@@ -276,8 +279,8 @@ TEST(ChunkApplyTest, CombinationTrackSendsDerivedByProgramKind) {
         HostWithListener b;
         ASSERT_TRUE(applyChunk(*b.host, ChunkKind::Combination, chunk));
         const uint8_t* p = b.host->getPlayingTrack(4).bytes;
-        const std::string where = "mode " + std::to_string(k.oscMode) + " outputs " + std::to_string(k.outputA) +
-                                  "/" + std::to_string(k.outputB);
+        const std::string where = "mode " + std::to_string(k.oscMode) + " outputs " +
+                                  std::to_string(k.outputA) + "/" + std::to_string(k.outputB);
         EXPECT_EQ(p[TrackRecord::kSend1], k.send1) << where;
         EXPECT_EQ(p[TrackRecord::kSend2], k.send2) << where;
         if (k.send1) {
@@ -318,7 +321,8 @@ TEST(ChunkApplyTest, ProgramChunkReplacesTheCurrentTrackAndSwitchesItsInsertOn) 
               std::vector<std::string>{"trackParameterChanged 5 6"});
     b.listener.clear();
     ASSERT_TRUE(applyChunk(*b.host, ChunkKind::Program, chunk));
-    EXPECT_TRUE(b.listener.eventsNamed("trackParameterChanged").empty()) << "no notice when it was already on";
+    EXPECT_TRUE(b.listener.eventsNamed("trackParameterChanged").empty())
+        << "no notice when it was already on";
 }
 
 TEST(ChunkApplyTest, CombinationChunkAnnouncesItsProgramNumber) {

@@ -29,13 +29,16 @@ struct LoaderCase {
     bool (*save)(CV9Host&, const std::string&);
 };
 const LoaderCase kLoaders[] = {
-    {"session", ChunkKind::All, [](CV9Host& h, const std::string& p) { return h.loadSessionFile(p.c_str(), 0); },
+    {"session", ChunkKind::All,
+     [](CV9Host& h, const std::string& p) { return h.loadSessionFile(p.c_str(), 0); },
      [](CV9Host& h, const std::string& p) { return h.saveSessionFile(p.c_str()); }},
-    {"combination", ChunkKind::Combination, [](CV9Host& h, const std::string& p) { return h.LoadV9Cobmi(p.c_str(), 0); },
+    {"combination", ChunkKind::Combination,
+     [](CV9Host& h, const std::string& p) { return h.LoadV9Cobmi(p.c_str(), 0); },
      [](CV9Host& h, const std::string& p) { return h.SaveV9Combi(p.c_str()); }},
     {"multi", ChunkKind::Multi, [](CV9Host& h, const std::string& p) { return h.LoadV9Multi(p.c_str(), 0); },
      [](CV9Host& h, const std::string& p) { return h.SaveV9Multi(p.c_str()); }},
-    {"program", ChunkKind::Program, [](CV9Host& h, const std::string& p) { return h.LoadV9Prog(p.c_str(), 0); },
+    {"program", ChunkKind::Program,
+     [](CV9Host& h, const std::string& p) { return h.LoadV9Prog(p.c_str(), 0); },
      [](CV9Host& h, const std::string& p) { return h.SaveV9Prog(p.c_str()); }},
 };
 
@@ -144,7 +147,8 @@ TEST_F(SessionFilesTest, AllFileChecksAndTheirTexts) {
         EXPECT_FALSE(b.host->LoadV9All(file, 0, 0)) << c.what;
         file.close();
         EXPECT_EQ(b.host->getLastFileFailure(), c.text) << c.what;
-        EXPECT_EQ(b.listener.eventsNamed("sessionChanged").size(), 1u) << "announced also on failure: " << c.what;
+        EXPECT_EQ(b.listener.eventsNamed("sessionChanged").size(), 1u)
+            << "announced also on failure: " << c.what;
         b.host->LoadV9All(path.c_str(), path.c_str(), 0);
         EXPECT_EQ(b.host->getLastFileFailure(), c.text) << "the by-path form keeps the reason: " << c.what;
     }
@@ -181,7 +185,8 @@ TEST_F(SessionFilesTest, ExportWritesConvertedFileAndKeepsTheSessionPath) {
 TEST_F(SessionFilesTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     const std::string path = folder.file("song.zemall");
     writeFileBytes(path, {1, 2, 3});
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     ASSERT_TRUE(a.host->saveSessionFile(path.c_str()));
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
@@ -210,12 +215,17 @@ TEST_F(SessionFilesTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST_F(SessionFilesTest, MissingLibrariesGiveInitialBanks) {
     a.host->sessionBanks().libraryPrograms[3][7].name[0] = '#';
-    EXPECT_TRUE(a.host->loadCardLibraries(folder.file("library.cards").c_str(), folder.file("library2.cards").c_str()));
+    EXPECT_TRUE(a.host->loadCardLibraries(folder.file("library.cards").c_str(),
+                                          folder.file("library2.cards").c_str()));
     const HostBanks& banks = a.host->sessionBanks();
     for (int s = 0; s < 4; ++s) {
-        EXPECT_EQ(std::memcmp(&banks.libraryCombinations[s][49], &initCombinationTemplate(), sizeof(CombinationRecord)), 0);
-        EXPECT_EQ(std::memcmp(&banks.libraryPrograms[s][7], &initProgramTemplate(), sizeof(ProgramRecord)), 0);
-        EXPECT_EQ(std::memcmp(&banks.libraryDrumKits[s][19], &initDrumKitTemplate(), sizeof(DrumKitRecord)), 0);
+        EXPECT_EQ(std::memcmp(&banks.libraryCombinations[s][49], &initCombinationTemplate(),
+                              sizeof(CombinationRecord)),
+                  0);
+        EXPECT_EQ(std::memcmp(&banks.libraryPrograms[s][7], &initProgramTemplate(), sizeof(ProgramRecord)),
+                  0);
+        EXPECT_EQ(std::memcmp(&banks.libraryDrumKits[s][19], &initDrumKitTemplate(), sizeof(DrumKitRecord)),
+                  0);
     }
 }
 
@@ -272,7 +282,8 @@ TEST_F(SessionFilesTest, BestProgramsReadOnlyWholeFilesAndWriteConverted) {
     EXPECT_EQ(file[ProgramRecord::kOsc1Number], 5);
     EXPECT_EQ(file[ProgramRecord::kOsc2Source], 4);
     EXPECT_EQ(file[ProgramRecord::kDrumKitBank], 0);
-    EXPECT_EQ(file[sizeof(ProgramRecord) + ProgramRecord::kOsc1Source], 3) << "drum programs are left as they are";
+    EXPECT_EQ(file[sizeof(ProgramRecord) + ProgramRecord::kOsc1Source], 3)
+        << "drum programs are left as they are";
 
     ASSERT_TRUE(b.host->readBestPrograms(path.c_str()));
     EXPECT_EQ(b.host->sessionBanks().bestPrograms[0].bytes()[ProgramRecord::kOsc1Source], 39);
