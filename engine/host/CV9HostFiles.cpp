@@ -217,10 +217,9 @@ bool CV9Host::LoadV9All(const char* rememberedPath, const char* filePath, int32_
 bool CV9Host::LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags) {
     lastFileFailure.clear();
     bool ok = false;
-    if (kind == kAllChunkFile)
-        ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
-    else if (kind == kVstBankFile)
-        ok = fileFailure("Failed to read data."); // bank files: the VST file reader
+    // Kind 1 (VST bank files) belongs to the VST file reader; until it is built such a
+    // file is refused like any other kind.
+    if (kind == kAllChunkFile) ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
     notifySessionChanged();
     return ok;
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace zem;
 using namespace zem::test;
@@ -336,4 +338,23 @@ TEST(ChunkApplyTest, CombinationChunkAnnouncesItsProgramNumber) {
     EXPECT_EQ(b.owner.currentPrograms.back(), 207) << "bank 2's base 200 plus index 7";
     EXPECT_EQ(b.host->getProgram(), 207);
     EXPECT_EQ(b.host->getPendingProgramChangeRequest(), 256 + b.host->getCombinationProgramNumber());
+}
+
+// The render thread's key chase writes the editor state while the main thread takes
+// and applies chunks: every copy is made under the engine lock.
+TEST(ChunkConcurrencyTest, ExtractAndApplyWhileKeyChaseWritesTheEditorState) {
+    FakeOwner owner; // no listener: the notices of both threads would meet there
+    auto host = std::make_unique<CV9Host>(&owner);
+    std::atomic<bool> stop{false};
+    std::thread chase([&] {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) host->setSelectedDrumKey(i & 7, i & 127);
+    });
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<uint8_t> all = extractChunk(*host, ChunkKind::All);
+        const std::vector<uint8_t> state = extractChunk(*host, ChunkKind::ProgramState);
+        EXPECT_TRUE(applyChunk(*host, ChunkKind::ProgramState, state));
+        EXPECT_EQ(all.size(), 3507068u);
+    }
+    stop = true;
+    chase.join();
 }
