@@ -1,6 +1,7 @@
 #include "RenderArguments.h"
 
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -53,11 +54,25 @@ bool parseNote(const std::string& text, NoteSpec& note, std::string& error) {
 
 } // namespace
 
+LoadKind loadKindOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return LoadKind::Unknown;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "zemall" || ext == "v9all") return LoadKind::Session;
+    if (ext == "cards") return LoadKind::CardLibrary;
+    if (ext == "v9c") return LoadKind::Combination;
+    if (ext == "v9m") return LoadKind::Multi;
+    if (ext == "v9p") return LoadKind::Program;
+    return LoadKind::Unknown;
+}
+
 const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
            "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  --out FILE.wav [--stats]\n";
+           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p]... --out FILE.wav [--stats]\n";
 }
 
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error) {
@@ -115,6 +130,13 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             }
         } else if (arg == "--midi") {
             if (!value(out.midiFile)) return false;
+        } else if (arg == "--load") {
+            if (!value(v)) return false;
+            if (loadKindOf(v) == LoadKind::Unknown) {
+                error = "bad --load \"" + v + "\": a .zemall, .v9all, .cards, .v9c, .v9m or .v9p file";
+                return false;
+            }
+            out.loadFiles.push_back(v);
         } else if (arg == "--out") {
             if (!value(out.outFile)) return false;
         } else if (arg == "--notes") {

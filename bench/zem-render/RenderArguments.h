@@ -25,7 +25,15 @@ struct RenderArguments {
     double tail = 2.0; // seconds rendered after the last event
     std::string outFile;
     bool stats = false;
+    // Files applied in order before playing, chosen by extension: a session
+    // (".zemall", ".v9all"), a card library (".cards", slots of "library.cards"),
+    // a combination, multi or program chunk file (".v9c", ".v9m", ".v9p").
+    std::vector<std::string> loadFiles;
 };
+
+enum class LoadKind { Session, CardLibrary, Combination, Multi, Program, Unknown };
+// The kind of a --load file from its extension, compared without regard to case.
+LoadKind loadKindOf(const std::string& path);
 
 // Parses argv; on failure answers false with a message for the user in error.
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error);

@@ -77,6 +77,27 @@ int main(int argc, char** argv) {
         else
             host->selectProgram(0, args.bank, args.number, 0);
     }
+    // Loaded data comes after the mode: a session brings its own mode, chunk files
+    // apply to the mode then current.
+    for (const std::string& path : args.loadFiles) {
+        bool loaded = false;
+        switch (loadKindOf(path)) {
+        case LoadKind::Session: loaded = host->loadSessionFile(path.c_str(), 0); break;
+        case LoadKind::CardLibrary: loaded = host->loadCardLibraries(path.c_str(), nullptr); break;
+        case LoadKind::Combination: loaded = host->LoadV9Cobmi(path.c_str(), 0); break;
+        case LoadKind::Multi: loaded = host->LoadV9Multi(path.c_str(), 0); break;
+        case LoadKind::Program: loaded = host->LoadV9Prog(path.c_str(), 0); break;
+        case LoadKind::Unknown: break;
+        }
+        if (!loaded) {
+            const std::string reason = host->getLastFileFailure();
+            std::fprintf(stderr, "zem-render: cannot load \"%s\"%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
+                         reason.c_str());
+            sf_close(file);
+            plugin->terminateInstance();
+            return 2;
+        }
+    }
 
     const double lastTime = phrase.empty() ? 0.0 : phrase.back().time;
     const int64_t totalFrames = int64_t(std::ceil((lastTime + args.tail) * args.rate));

@@ -30,6 +30,9 @@
 #include "engine/host/AuditionState.h"
 #include "engine/host/CGVTHost.h"
 #include "engine/host/CardBankStore.h"
+#include "engine/host/ChunkHeader.h"
+#include "engine/host/EditorStateImage.h"
+#include "engine/host/HostBanks.h"
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostBanks.h"
@@ -51,6 +54,7 @@
 
 namespace zem {
 
+class CHfcFile;
 class CV9Host;
 
 // Routines through which the host reaches the records of the current playing mode.
@@ -343,10 +347,6 @@ public:
     void notifyMultisoundNameChanged3(int32_t track, int32_t number, const char* name);
     void notifyMultisoundRenamed(int32_t track, const char* name);
 
-    // Replaces the best-collection programs with a complete 186,900-byte file; only
-    // while all three preset resources are loaded. False, with bank 39 unchanged, else.
-    bool readBestPrograms(const char* path);
-
     // The host-side banks and the process-wide preset store (data access).
     HostBanks& hostBanks() { return *banks; }
     const CardBankStore* cardBankStore() const { return bankStore.get(); }
@@ -379,6 +379,90 @@ public:
         std::array<std::array<int32_t, kPlayingTrackCount>, 3> mgSyncSteps{};    // last int(rate x 660)
     };
     const ProgramEditTrace& programEditTrace() const { return editTrace; }
+
+    // ---- Engine chunks and data blocks --------------------------------------------
+    // Extracts fill the kind's staging buffer from a snapshot of the engine data taken
+    // under the engine lock and answer the chunk's total size; the buffer stays valid
+    // until the next extract of the same kind. A null out-pointer only answers the size.
+    static constexpr int32_t kExportConversion = 1; // extractAllData: bank-39 sounds converted
+    static constexpr int32_t kRestoreGlobalData = 1; // applyAllData: global bytes restored
+    size_t extractAllData(uint8_t** out, int32_t flags);
+    size_t extractProgramState(uint8_t** out);
+    size_t extractCombinationData(uint8_t** out);
+    size_t extractMultiData(uint8_t** out);
+    size_t extractProgramData(uint8_t** out);
+    // Applies take a whole chunk as it lies in a file (header big-endian, size bytes).
+    // A chunk whose length, id, size field, version, flags or plug-in identifier does
+    // not fit answers false before anything changes; bytes that index tables are
+    // clamped into range on the way in.
+    bool applyAllData(const uint8_t* block, size_t size, int32_t flags);
+    bool applyProgramState(const uint8_t* block, size_t size);
+    bool applyCombinationData(const uint8_t* block, size_t size);
+    bool applyMultiData(const uint8_t* block, size_t size);
+    bool applyProgramData(const uint8_t* block, size_t size);
+    // Header checks of a chunk of the kind, the plug-in identifier included: the
+    // owner's own (Accepted by isUniqueId, "QTV9" without an owner) or "PXTB".
+    ChunkCheck checkChunk(const uint8_t* chunk, size_t size, ChunkKind kind);
+    bool acceptsPluginId(int32_t id);
+    // 256 plus the program number kept in the mode's editor state after a data apply;
+    // -1 until one is made.
+    int32_t getPendingProgramChangeRequest() const { return pendingProgramChangeRequest; }
+    // The session user banks, the library slots and the best collection.
+    HostBanks& sessionBanks();
+
+    // ---- Session, chunk and card-library files ------------------------------------
+    // Every operation answers true or false and never throws. Saving writes a temporary
+    // file in the target's folder, flushes it to disk and renames it over the target,
+    // so a failed save leaves the old file untouched. The last failure's text is kept
+    // for inspection (getLastFileFailure).
+    void setAllFilePath(const char* path);
+    void setCombinationFilePath(const char* path);
+    void setMultiFilePath(const char* path);
+    void setProgramFilePath(const char* path);
+    std::string getAllFilePath() const { return allFilePath; }
+    std::string getCombinationFilePath() const { return combinationFilePath; }
+    std::string getMultiFilePath() const { return multiFilePath; }
+    std::string getProgramFilePath() const { return programFilePath; }
+    std::string getLastFileFailure() const { return lastFileFailure; }
+
+    static constexpr int32_t kAllChunkFile = 0; // file kinds of the All operations
+    static constexpr int32_t kVstBankFile = 1;
+    static constexpr int32_t kCheckOnly = 1;    // check flags bit 0: verify, change nothing
+    bool loadSessionFile(const char* path, int32_t kind);
+    bool LoadV9All(const char* rememberedPath, const char* filePath, int32_t kind);
+    bool LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags);
+    bool saveSessionFile(const char* path);
+    bool SaveV9All(const char* rememberedPath, const char* filePath, int32_t flags);
+    bool SaveV9All(CHfcFile& file, int32_t kind, int32_t flags);
+    void notifySessionChanged();
+
+    bool LoadV9Cobmi(const char* path, int32_t checkFlags);
+    bool LoadV9Cobmi(CHfcFile& file, int32_t checkFlags);
+    bool LoadV9Multi(const char* path, int32_t checkFlags);
+    bool LoadV9Multi(CHfcFile& file, int32_t checkFlags);
+    bool LoadV9Prog(const char* path, int32_t checkFlags);
+    bool LoadV9Prog(CHfcFile& file, int32_t checkFlags);
+    bool SaveV9Combi(const char* path);
+    bool SaveV9Combi(CHfcFile& file);
+    bool SaveV9Multi(const char* path);
+    bool SaveV9Multi(CHfcFile& file);
+    bool SaveV9Prog(const char* path);
+    bool SaveV9Prog(CHfcFile& file);
+
+    // Card libraries: 100 combinations, 100 programs and 40 drum kits of two library
+    // slots, no header. A missing file reads as initial data; a file of any other size
+    // leaves the destination (and so its slots) as they were and answers false.
+    static constexpr size_t kCardLibraryFileSize = 1770260;
+    static constexpr size_t kBestProgramsFileSize = 186900;
+    bool readCardLibrary(const char* path, uint8_t* destination);
+    bool writeCardLibrary(const char* path, const uint8_t* bytes);
+    // A null path leaves that file's slots alone.
+    bool loadCardLibraries(const char* path1, const char* path2);
+    bool saveCardLibraries(const char* path1, const char* path2);
+    // The 100 best-collection programs: replaced only by a complete file of exactly
+    // 186,900 bytes while the preset resources are loaded.
+    bool readBestPrograms(const char* path);
+    bool writeBestPrograms(const char* path);
 
 protected:
     // Notifies every listener with a host-model operation, last registered first.
@@ -667,6 +751,38 @@ private:
     ToneGenerator toneGenerator; // every call under the engine lock
     std::unique_ptr<CV9fx> masterUnit;
     std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
+    // ---- Engine chunks and files (private) ------------------------------------------
+    std::array<std::vector<uint8_t>, kChunkKindCount> chunkStaging; // one per ChunkKind
+    std::vector<uint8_t> applyScratch;   // a chunk being applied, clamped before use
+    int32_t pendingProgramChangeRequest = -1;
+    std::string allFilePath, combinationFilePath, multiFilePath, programFilePath;
+    std::string lastFileFailure;
+
+    uint8_t* stagingBuffer(ChunkKind kind);
+    void writeChunkHeader(ChunkKind kind, uint8_t* chunk);
+    EditorStateImage::OffsetSets offsetSets();
+    void exportConvertProgram(ProgramRecord& program) const;
+    void exportConvertTracks(TrackRecord* tracks, ProgramRecord* programs) const;
+    // The chunk copied into applyScratch (false when refused).
+    bool stageChunk(const uint8_t* block, size_t size, ChunkKind kind);
+    int32_t chunkVersion() const; // of the staged chunk
+    void killAllPartVoices();
+    // The playing area of the current mode from its edit data, MG rates re-timed.
+    // programStateRules: program mode reloads all nine parts on the global channel.
+    void bringPlayingPartsUpToDate(bool programStateRules);
+    void retimeAppliedPartMgs(int part);
+    void setPendingProgramChangeRequest();
+    void pushModeEffectSettings();
+    void announceCombinationProgram();
+    // The file operations' common paths.
+    bool loadChunkFile(CHfcFile& file, ChunkKind kind, int32_t checkFlags, bool texts);
+    bool saveChunkFile(CHfcFile& file, ChunkKind kind, const char* shortWriteText);
+    // Writes a file through a temporary sibling renamed over it; write fills the open file.
+    template <class Write> bool replaceFile(const char* path, Write&& write);
+    bool fileFailure(const char* text);
+    bool presetResourcesLoaded() const;
+    const DrumKitRecord* firstPresetDrumKit() const;
 };
+
 
 } // namespace zem

@@ -155,20 +155,4 @@ ShownName CV9Host::bankDrumSoundName(int32_t bank, int32_t index) const {
     return row < kDrumSoundNameRowCount ? shownName(rows[row].bytes) : ShownName{};
 }
 
-// ---- Best collection -------------------------------------------------------------------
-
-bool CV9Host::readBestPrograms(const char* path) {
-    if (!bankStore->allLoaded() || !path) return false;
-    CHfcFile file;
-    if (!file.open(path, CHfcFile::kRead | CHfcFile::kBinary)) return false;
-    // Read into a scratch image so that a short file leaves bank 39 unchanged.
-    auto image = std::make_unique<ProgramRecord[]>(HostBanks::kBestProgramCount);
-    const size_t got = file.read(image.get(), kBestProgramsFileSize);
-    file.close();
-    if (got != kBestProgramsFileSize) return false;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    std::memcpy(banks->bestPrograms, image.get(), kBestProgramsFileSize);
-    return true;
-}
-
 } // namespace zem
