@@ -374,9 +374,11 @@ void CV9Host::resetMidiIntakeState() {
 void CV9Host::learnControllerFromMidi(int, int) {}
 
 // Program change on the global channel in combination mode.
-void CV9Host::selectCombinationFromMidi(int32_t, int32_t) {}
+void CV9Host::selectCombinationFromMidi(int32_t bank, int32_t program) { selectCombination(bank, program); }
 
 // Program change for a track that receives program changes on its channel.
-void CV9Host::selectProgramFromMidi(int, int32_t, int32_t) {}
+void CV9Host::selectProgramFromMidi(int track, int32_t bank, int32_t program) {
+    selectProgram(track, bank, program, 1);
+}
 
 } // namespace zem
