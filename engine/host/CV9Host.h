@@ -237,6 +237,9 @@ public:
     void resetAllParts();
     int getSoundingVoiceCount() const;
     const ToneGenerator& getToneGenerator() const { return toneGenerator; }
+    // Plays from these tables and wave data instead of the built-in set (not owned; they
+    // must outlive the host or be replaced first). Main thread, before or while rendering.
+    void setSoundSet(const SoundSet& set);
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
@@ -665,7 +668,7 @@ private:
     std::unique_ptr<PartRecord> initialPartRecord;
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
-    int32_t storedMode = 0;
+    std::atomic<int32_t> storedMode{0};
     int32_t pluginProgramIndex = 0;
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.

@@ -50,7 +50,7 @@ int typeOf(const uint8_t* block, int slot) { return std::min<int>(block[kTypeByt
 // so the value shown and stored is raised by 10 on its way to the unit.
 constexpr int kEarlyReflectionTimeOffset = 10;
 int unitKnobValue(int type, int knob, int stored) {
-    const bool reflectionTime = type >= 7 && type <= 9 && knob == 0;
+    const bool reflectionTime = (type >= 7 && type <= 9 && knob == 0) || (type == 28 && knob == 4);
     return reflectionTime ? stored + kEarlyReflectionTimeOffset : stored;
 }
 
@@ -190,12 +190,11 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
         const EffectDefaultLevels levels = effectDefaultLevels(type);
         const uint8_t wet = std::min<uint8_t>(levels.wet, 100);
         block[kWetByte + 2 * slot] = wet;
-        if (secondWetFollowsFirst(type)) {
-            block[kWetByte + 2 * slot + 1] = wet;
-            sendToUnit(unit, slot, kSlotWet2, wet);
-        } else {
-            block[kWetByte + 2 * slot + 1] = std::min<uint8_t>(levels.wet2, 100);
-        }
+        // The second wet level reaches the unit too, so that what plays is what the
+        // block shows from the type change on.
+        const uint8_t wet2 = secondWetFollowsFirst(type) ? wet : std::min<uint8_t>(levels.wet2, 100);
+        block[kWetByte + 2 * slot + 1] = wet2;
+        sendToUnit(unit, slot, kSlotWet2, wet2);
         break;
     }
     case 2:
@@ -298,7 +297,9 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         if (type >= 26) {
             const int user = std::min<int>(levels.wet2, 100);
             trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + 2 * slot + 1] = uint8_t(user);
-            block[kWetByte + 2 * slot + 1] = uint8_t(clampTo(user + getTrackParameter(track, 25, 0, 0), 0, 100));
+            const int stored = clampTo(user + getTrackParameter(track, 25, 0, 0), 0, 100);
+            block[kWetByte + 2 * slot + 1] = uint8_t(stored);
+            sendToUnit(unit, slot, kSlotWet2, stored); // what plays is what the block shows
         }
         copyInsertBlockToPlaying(track);
         return;
