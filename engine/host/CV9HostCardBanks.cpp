@@ -4,6 +4,8 @@
 
 #include "engine/host/CHfcFile.h"
 #include "engine/host/CardBankTables.h"
+#include "engine/tonegen/BuiltInSoundSet.h"
+#include "engine/tonegen/SoundSourceLayout.h"
 
 #include <cstring>
 
@@ -128,13 +130,29 @@ std::string CV9Host::getDrumKitNameOfBank(int32_t bank, int32_t index) const {
     return kit ? shownText(kit->name) : std::string();
 }
 
-// Multisound and drum-sound names come from the generated 25-byte descriptor rows of
-// the sound tables; a bank without entries of the kind has no name.
-ShownName CV9Host::bankMultisoundName(int32_t, int32_t) const {
-    return {};
+// Multisound and drum-sound names come from the 25-byte descriptor rows of the sound
+// tables, from the bank's base row on; a bank without entries of the kind has none.
+ShownName CV9Host::bankMultisoundName(int32_t bank, int32_t index) const {
+    bank = clampCardBank(bank);
+    if (bank == kBestCollectionBank) {
+        const Bank39MultisoundEntry e = Bank39MultisoundMap::lookup(index);
+        bank = e.bank;
+        index = e.index;
+    }
+    const int32_t count = CardBankTables::kMultisoundCount[bank];
+    const SoundNameRow* rows = BuiltInSoundSet::multisoundNames();
+    if (count <= 0 || !rows) return {};
+    const int32_t row = CardBankTables::kMultisoundBase[bank] + clampBankIndex(index, count);
+    return row < kMultisoundNameRowCount ? shownName(rows[row].bytes) : ShownName{};
 }
-ShownName CV9Host::bankDrumSoundName(int32_t, int32_t) const {
-    return {};
+
+ShownName CV9Host::bankDrumSoundName(int32_t bank, int32_t index) const {
+    bank = clampCardBank(bank);
+    const int32_t count = CardBankTables::kDrumSoundCount[bank];
+    const SoundNameRow* rows = BuiltInSoundSet::drumSoundNames();
+    if (count <= 0 || !rows) return {};
+    const int32_t row = CardBankTables::kDrumSoundBase[bank] + clampBankIndex(index, count);
+    return row < kDrumSoundNameRowCount ? shownName(rows[row].bytes) : ShownName{};
 }
 
 // ---- Best collection -------------------------------------------------------------------
