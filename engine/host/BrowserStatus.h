@@ -27,14 +27,14 @@ constexpr int32_t kBrowserTypeCount = 9;
 struct tagV9BrowserStatus {
     uint8_t bytes[32];
 
-    static constexpr size_t kFlags = 0;      // u32: which fields hold a value (bits below)
-    static constexpr size_t kInstrument = 4; // u32: instrument category mask of the filter
-    static constexpr size_t kCharacter = 8;  // u32: character category mask
-    static constexpr size_t kView = 12;      // u8: browser view code
-    static constexpr size_t kSpare = 13;     // u8
-    static constexpr size_t kCard = 16;      // int32: card bank index of the shown card
-    static constexpr size_t kSound = 20;     // int32: chosen sound within the card
-    static constexpr size_t kUnused = 24;    // int32: the browser's own, never copied
+    static constexpr size_t kFlags = 0;       // u32: which fields hold a value (bits below)
+    static constexpr size_t kInstrument = 4;  // u32: instrument category mask of the filter
+    static constexpr size_t kCharacter = 8;   // u32: character category mask
+    static constexpr size_t kView = 12;       // u8: browser view code
+    static constexpr size_t kSpare = 13;      // u8
+    static constexpr size_t kCard = 16;       // int32: card bank index of the shown card
+    static constexpr size_t kSound = 20;      // int32: chosen sound within the card
+    static constexpr size_t kUnused = 24;     // int32: the browser's own, never copied
     static constexpr size_t kLaterModel = 28; // int32: 1 for a card index above 25
 
     static constexpr uint32_t kHasInstrument = 1u << 0;

@@ -32,7 +32,8 @@ int writableIndex(int32_t bank, int32_t index, int32_t count) {
 CombinationRecord* CV9Host::writableBankCombination(int32_t bank, int32_t index) {
     const int i = writableIndex(bank, index, HostBanks::kEntriesPerBank);
     if (i < 0) return nullptr;
-    if (getCardBankType(bank) == kCardBankSessionUser) return &banks->userCombinations[bank - kFirstUserBank][i];
+    if (getCardBankType(bank) == kCardBankSessionUser)
+        return &banks->userCombinations[bank - kFirstUserBank][i];
     return &banks->libraryCombinations[libraryBankSlot(bank)][i];
 }
 
@@ -110,11 +111,13 @@ bool CV9Host::isTrackEnabled(int32_t track) {
 
 bool CV9Host::programAuditionOfBrowser() const {
     switch (getMode()) {
-    case kHostModeMulti: return getBrowserType() == kBrowserProgram;
+    case kHostModeMulti:
+        return getBrowserType() == kBrowserProgram;
     case kHostModeCombination:
         return getBrowserType() == kBrowserCombination &&
                browserStatus[kBrowserCombination].bytes[tagV9BrowserStatus::kView] == kCombinationViewProgram;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -133,8 +136,9 @@ void CV9Host::setCurrentTrack(int32_t track) {
     getProgramParameter(old, 0, 0, 0); // the oscillator mode the pages showed
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        uint8_t& current = playingMode == kHostModeCombination ? editor.combination[EditorState::kCombinationCurrentTrack]
-                                                               : editor.multi[EditorState::kMultiCurrentTrack];
+        uint8_t& current = playingMode == kHostModeCombination
+                               ? editor.combination[EditorState::kCombinationCurrentTrack]
+                               : editor.multi[EditorState::kMultiCurrentTrack];
         current = uint8_t(track);
     }
     if (auditioning) {
@@ -181,7 +185,8 @@ void CV9Host::refreshPlayState() {
     case kHostModeProgram: {
         endProgramPreview(0);
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        playingTracks[0].bytes[TrackRecord::kInsertSwitch] = programMode.track.bytes[TrackRecord::kInsertSwitch];
+        playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
+            programMode.track.bytes[TrackRecord::kInsertSwitch];
         break;
     }
     case kHostModeMulti: {
@@ -189,8 +194,8 @@ void CV9Host::refreshPlayState() {
         requestProgramChange(getMultiProgramNumber());
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         for (int t = 0; t < kTrackCount; ++t)
-            for (size_t b : {TrackRecord::kLevel, TrackRecord::kPan, TrackRecord::kInsertSwitch, TrackRecord::kSend1,
-                             TrackRecord::kSend2})
+            for (size_t b : {TrackRecord::kLevel, TrackRecord::kPan, TrackRecord::kInsertSwitch,
+                             TrackRecord::kSend1, TrackRecord::kSend2})
                 playingTracks[size_t(t)].bytes[b] = multi.tracks[t].bytes[b];
         break;
     }

@@ -13,7 +13,9 @@ constexpr int32_t kLastCardBeforeLaterModels = 25;
 constexpr uint8_t kMultisoundView = 2;
 constexpr uint8_t kDrumSoundView = 3;
 
-bool validBrowserType(int32_t type) { return type >= 0 && type < kBrowserTypeCount; }
+bool validBrowserType(int32_t type) {
+    return type >= 0 && type < kBrowserTypeCount;
+}
 
 // Fields copied for each flag bit: (bit, offset, width in bytes).
 struct FlaggedField {
@@ -33,7 +35,9 @@ constexpr FlaggedField kFlaggedFields[] = {
 
 } // namespace
 
-int32_t CV9Host::getBrowserType() const { return currentBrowserType.load(std::memory_order_relaxed); }
+int32_t CV9Host::getBrowserType() const {
+    return currentBrowserType.load(std::memory_order_relaxed);
+}
 
 void CV9Host::writeBrowserStatus(int32_t type, const tagV9BrowserStatus* record) {
     if (!validBrowserType(type) || !record) return;
@@ -80,8 +84,8 @@ void CV9Host::refreshSoundBrowserStatus(int32_t type) {
 void CV9Host::readBrowserStatus(int32_t type, const tagV9BrowserStatus* record) {
     currentBrowserType.store(type, std::memory_order_relaxed);
     if (validBrowserType(type)) {
-        if (!record && (type == kBrowserOsc1Multisound || type == kBrowserOsc2Multisound ||
-                        type == kBrowserDrumSound))
+        if (!record &&
+            (type == kBrowserOsc1Multisound || type == kBrowserOsc2Multisound || type == kBrowserDrumSound))
             refreshSoundBrowserStatus(type);
         writeBrowserStatus(type, record ? record : &browserStatus[size_t(type)]);
     }

@@ -17,8 +17,8 @@ namespace {
 
 constexpr uint16_t kPreviewPartBit = 0x100;
 constexpr uint8_t kOscModeDrums = 2;
-constexpr uint8_t kPanLeftOn = 129;  // pan switch on, position 1 (hard left)
-constexpr uint8_t kPanRightOn = 229; // pan switch on, position 101 (hard right)
+constexpr uint8_t kPanLeftOn = 129;                              // pan switch on, position 1 (hard left)
+constexpr uint8_t kPanRightOn = 229;                             // pan switch on, position 101 (hard right)
 constexpr size_t kInsertPan1 = ProgramRecord::kInsertEffect + 6; // program byte 65
 constexpr size_t kInsertPan2 = ProgramRecord::kInsertEffect + 7; // program byte 66
 constexpr size_t kInsertSwitches = ProgramRecord::kInsertEffect + 8; // byte 67, bit 4 routing
@@ -36,7 +36,8 @@ constexpr int kOwnRouting = 8;
 
 void setChannelNibble(TrackRecord& target, const TrackRecord& from) {
     uint8_t& b = target.bytes[TrackRecord::kChannel];
-    b = uint8_t((b & ~TrackRecord::kChannelMask) | (from.bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask));
+    b = uint8_t((b & ~TrackRecord::kChannelMask) |
+                (from.bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask));
 }
 
 } // namespace
@@ -69,9 +70,12 @@ void CV9Host::resetTrackProgramAndSwitchOff(int32_t track) {
 
 uint8_t* CV9Host::modeAudibleMaskByte() {
     switch (getMode()) {
-    case kHostModeCombination: return &editor.combination[EditorState::kCombinationAudibleMask];
-    case kHostModeMulti: return &editor.multi[EditorState::kMultiAudibleMask];
-    default: return &editor.program[EditorState::kProgramAudibleMask];
+    case kHostModeCombination:
+        return &editor.combination[EditorState::kCombinationAudibleMask];
+    case kHostModeMulti:
+        return &editor.multi[EditorState::kMultiAudibleMask];
+    default:
+        return &editor.program[EditorState::kProgramAudibleMask];
     }
 }
 
@@ -267,8 +271,8 @@ void CV9Host::previewBrowserSelection(int32_t track, int32_t bank, int32_t index
     bank = clampCardBank(bank);
     index = clampBankIndex(index, getBankEntryCount(bank));
 
-    const size_t source =
-        alone || getBrowserType() == kBrowserOsc1Multisound ? ProgramRecord::kOsc1Source : ProgramRecord::kOsc2Source;
+    const size_t source = alone || getBrowserType() == kBrowserOsc1Multisound ? ProgramRecord::kOsc1Source
+                                                                              : ProgramRecord::kOsc2Source;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         uint8_t* p = playingPrograms[kPreviewTrack].bytes();
@@ -326,8 +330,12 @@ void CV9Host::previewDrumSound(int32_t track, int32_t bank, int32_t index) {
 
 // ---- Alone switches ----------------------------------------------------------------------
 
-uint8_t CV9Host::isProgramPreviewAlone() const { return auditions.programPreviewAlone.load(std::memory_order_relaxed); }
-uint8_t CV9Host::isDrumKitPreviewAlone() const { return auditions.drumKitPreviewAlone.load(std::memory_order_relaxed); }
+uint8_t CV9Host::isProgramPreviewAlone() const {
+    return auditions.programPreviewAlone.load(std::memory_order_relaxed);
+}
+uint8_t CV9Host::isDrumKitPreviewAlone() const {
+    return auditions.drumKitPreviewAlone.load(std::memory_order_relaxed);
+}
 uint8_t CV9Host::isMultisoundPreviewAlone() const {
     return auditions.multisoundPreviewAlone.load(std::memory_order_relaxed);
 }
@@ -345,7 +353,8 @@ void CV9Host::setProgramPreviewAlone(int32_t on, int32_t store) {
         if (playingMode == kHostModeProgram) {
             {
                 std::lock_guard<std::recursive_mutex> lock(engineLock);
-                playingTracks[0].bytes[TrackRecord::kInsertSwitch] = programMode.track.bytes[TrackRecord::kInsertSwitch];
+                playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
+                    programMode.track.bytes[TrackRecord::kInsertSwitch];
             }
             if (isTrackOff(0) == 0 && current != 0) setTrackOnOff(0, 0, 1);
         } else {
@@ -479,7 +488,8 @@ void CV9Host::restorePlayingTracks() {
     const int32_t playingMode = getMode();
     if (playingMode == kHostModeProgram) {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        playingTracks[0].bytes[TrackRecord::kInsertSwitch] = programMode.track.bytes[TrackRecord::kInsertSwitch];
+        playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
+            programMode.track.bytes[TrackRecord::kInsertSwitch];
         return;
     }
     restoreModeAudibleMask();
@@ -488,7 +498,8 @@ void CV9Host::restorePlayingTracks() {
     for (int t = 0; t < kTrackCount; ++t) {
         const uint8_t* edit = multiMode ? multi.tracks[t].bytes : combination.tracks[t].bytes;
         uint8_t* playing = playingTracks[size_t(t)].bytes;
-        for (size_t b : {TrackRecord::kLevel, TrackRecord::kPan, TrackRecord::kInsertSwitch}) playing[b] = edit[b];
+        for (size_t b : {TrackRecord::kLevel, TrackRecord::kPan, TrackRecord::kInsertSwitch})
+            playing[b] = edit[b];
         if (multiMode)
             for (size_t b : {TrackRecord::kSend1, TrackRecord::kSend2}) playing[b] = edit[b];
     }

@@ -17,15 +17,19 @@ constexpr int32_t kCurrentData = -1; // bank argument of the category getters
 
 constexpr size_t kCombinationInstrument = offsetof(CombinationRecord, instrumentCategory); // 194
 constexpr size_t kCombinationCharacter = offsetof(CombinationRecord, characterCategory);   // 198
-constexpr size_t kKitInstrument = offsetof(DrumKitRecord, instrumentCategory);              // 1677
+constexpr size_t kKitInstrument = offsetof(DrumKitRecord, instrumentCategory);             // 1677
 
-int32_t word(const uint8_t* record, size_t offset) { return record ? readLe16(record + offset) : 0; }
+int32_t word(const uint8_t* record, size_t offset) {
+    return record ? readLe16(record + offset) : 0;
+}
 
 bool presetBank(CardBankType type) {
     return type == kCardBankInstrumentCard || type == kCardBankLaterModelCard || type == kCardBankCollection;
 }
 
-bool writableBank(CardBankType type) { return type == kCardBankSessionUser || type == kCardBankLibrary; }
+bool writableBank(CardBankType type) {
+    return type == kCardBankSessionUser || type == kCardBankLibrary;
+}
 
 // The first twelve bytes of a row up to its first zero byte.
 std::string textUpToZero(const uint8_t* bytes, size_t length) {
@@ -94,7 +98,8 @@ std::string CV9Host::getTrackDrumKeySoundName(int32_t track) {
         }
     }
     const SoundNameRow* row = soundNames.referencedDrumSoundRow(bank, index);
-    return row ? textUpToZero(row->bytes + SoundNameRow::kName, SoundNameRow::kDrumSoundNameLength) : std::string();
+    return row ? textUpToZero(row->bytes + SoundNameRow::kName, SoundNameRow::kDrumSoundNameLength)
+               : std::string();
 }
 
 void CV9Host::setTrackProgramName(int32_t track, const char* name) {

@@ -9,7 +9,9 @@ namespace zem {
 
 namespace {
 
-bool validBank(int32_t bank) { return bank >= 0 && bank < kSoundSourceCount; }
+bool validBank(int32_t bank) {
+    return bank >= 0 && bank < kSoundSourceCount;
+}
 
 } // namespace
 

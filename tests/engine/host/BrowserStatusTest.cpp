@@ -56,9 +56,12 @@ TEST_F(BrowserStatusFixture, WriteCopiesOnlyTheFlaggedFieldsAndAddsTheFlags) {
         size_t offset;
         size_t width;
     };
-    const Case cases[] = {{S::kHasInstrument, S::kInstrument, 4}, {S::kHasCharacter, S::kCharacter, 4},
-                          {S::kHasView, S::kView, 1},             {S::kHasSpare, S::kSpare, 1},
-                          {S::kHasCard, S::kCard, 4},             {S::kHasSound, S::kSound, 4},
+    const Case cases[] = {{S::kHasInstrument, S::kInstrument, 4},
+                          {S::kHasCharacter, S::kCharacter, 4},
+                          {S::kHasView, S::kView, 1},
+                          {S::kHasSpare, S::kSpare, 1},
+                          {S::kHasCard, S::kCard, 4},
+                          {S::kHasSound, S::kSound, 4},
                           {S::kHasLaterModel, S::kLaterModel, 4}};
     int type = 0;
     for (const Case& c : cases) {
@@ -165,7 +168,8 @@ TEST_F(BrowserStatusFixture, ReadingAnUnknownTypeOnlySetsTheTypeAndNotifies) {
         listener.clear();
         host->readBrowserStatus(type, nullptr);
         EXPECT_EQ(host->getBrowserType(), type);
-        EXPECT_EQ(listener.events(), std::vector<std::string>{"browserStatusChanged " + std::to_string(type)});
+        EXPECT_EQ(listener.events(),
+                  std::vector<std::string>{"browserStatusChanged " + std::to_string(type)});
     }
     for (int t = 0; t < kBrowserTypeCount; ++t) EXPECT_EQ(stored(t).u32(S::kFlags), 0u);
 }
@@ -177,6 +181,7 @@ TEST_F(BrowserStatusFixture, RefreshPlayStateEndsTheBrowser) {
     host->refreshPlayState();
     EXPECT_EQ(host->getBrowserType(), kBrowserNone);
     EXPECT_FALSE(host->auditionState().anyAudition());
-    EXPECT_EQ(listener.eventsNamed("browserStatusChanged"), std::vector<std::string>{"browserStatusChanged -1"});
+    EXPECT_EQ(listener.eventsNamed("browserStatusChanged"),
+              std::vector<std::string>{"browserStatusChanged -1"});
     EXPECT_EQ(host->getPendingProgramChangeRequest(), 256 + host->getCombinationProgramNumber());
 }

@@ -2,8 +2,8 @@
 
 #include "engine/host/ByteOrder.h"
 #include "engine/host/DefaultRecords.h"
-#include "engine/host/TrackParameters.h"
 #include "engine/host/GlobalParameters.h"
+#include "engine/host/TrackParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ protected:
         SelectionTest::SetUp();
         host->addListener(&listener);
     }
-    template <class R> static bool same(const R& a, const R& b) { return std::memcmp(&a, &b, sizeof(R)) == 0; }
+    template <class R> static bool same(const R& a, const R& b) {
+        return std::memcmp(&a, &b, sizeof(R)) == 0;
+    }
     static constexpr char kEmpty[] = "------------";
     // The user values of the initial program, as a track with zero offsets holds them.
     static TrackOffsetBase fresh0OffsetBase() {
@@ -53,7 +55,9 @@ TEST_F(DataInitTest, InitializeAllComesBackToTheInitialData) {
     EXPECT_TRUE(same(host->combinationRecord(), fresh->combinationRecord()));
     EXPECT_TRUE(same(host->multiRecord(), fresh->multiRecord()));
     EXPECT_TRUE(same(host->globalRecord(), defaultGlobalRecord()));
-    EXPECT_EQ(std::memcmp(host->editorState().multi, fresh->editorState().multi, sizeof host->editorState().multi), 0);
+    EXPECT_EQ(
+        std::memcmp(host->editorState().multi, fresh->editorState().multi, sizeof host->editorState().multi),
+        0);
     EXPECT_EQ(std::memcmp(host->editorState().combination, fresh->editorState().combination,
                           sizeof host->editorState().combination),
               0);
@@ -125,7 +129,8 @@ TEST_F(DataInitTest, InitializeTrackProgramKeepsChannelAndOutputs) {
     EXPECT_EQ(host->getTrackParameter(1, kTrackOutputB, 0, 0), 5);
     EXPECT_TRUE(same(host->combinationRecord().programs[1], initProgramTemplate()));
     EXPECT_EQ(host->isTrackOff(1), 1);
-    EXPECT_EQ(host->getPlayingTrack(1).bytes[TrackRecord::kChannel], host->combinationRecord().tracks[1].bytes[13]);
+    EXPECT_EQ(host->getPlayingTrack(1).bytes[TrackRecord::kChannel],
+              host->combinationRecord().tracks[1].bytes[13]);
     EXPECT_TRUE(listener.events().empty());
 }
 

@@ -158,7 +158,8 @@ TEST_F(PreviewPartTest, MultisoundAuditionWritesTheOscillatorOfTheBrowser) {
     host->previewBrowserSelection(0, 5, 2);
     EXPECT_EQ(playing8()[ProgramRecord::kOsc2Source], 5);
     EXPECT_EQ(playing8()[ProgramRecord::kOsc2Number], 2);
-    EXPECT_EQ(playing8()[ProgramRecord::kOsc1Number], host->getPlayingProgram(0).bytes()[ProgramRecord::kOsc1Number]);
+    EXPECT_EQ(playing8()[ProgramRecord::kOsc1Number],
+              host->getPlayingProgram(0).bytes()[ProgramRecord::kOsc1Number]);
     EXPECT_FALSE(playingOff(1)) << "the other tracks play along";
     host->endMultisoundPreview(0);
     EXPECT_EQ(host->auditionState().multisoundAudition.load(), 0);
@@ -173,7 +174,8 @@ TEST_F(PreviewPartTest, DrumSoundAuditionAloneFillsEveryKey) {
         EXPECT_EQ(key.bytes[DrumKeyRecord::kSource], 1);
         EXPECT_EQ(key.soundNumber(), 41) << "clamped to bank 1's rows 0-41";
         EXPECT_EQ(key.bytes[DrumKeyRecord::kKeyNote], k);
-        EXPECT_EQ(key.bytes[DrumKeyRecord::kPan], initProgramTemplate().drumKit.keys[k].bytes[DrumKeyRecord::kPan]);
+        EXPECT_EQ(key.bytes[DrumKeyRecord::kPan],
+                  initProgramTemplate().drumKit.keys[k].bytes[DrumKeyRecord::kPan]);
     }
     host->setSelectedDrumKey(0, 36);
     host->setDrumSoundPreviewAlone(0);
@@ -235,7 +237,9 @@ TEST_F(PreviewPartTest, CurrentTrackHandsTheProgramAuditionOver) {
 TEST_F(PreviewPartTest, ResetTrackProgramAndSwitchOff) {
     listener.clear();
     host->resetTrackProgramAndSwitchOff(0);
-    EXPECT_EQ(std::memcmp(&host->combinationRecord().programs[0], &initProgramTemplate(), sizeof(ProgramRecord)), 0);
+    EXPECT_EQ(
+        std::memcmp(&host->combinationRecord().programs[0], &initProgramTemplate(), sizeof(ProgramRecord)),
+        0);
     EXPECT_EQ(std::memcmp(&host->getPlayingProgram(0), &initProgramTemplate(), sizeof(ProgramRecord)), 0);
     EXPECT_EQ(host->isTrackOff(0), 1);
     EXPECT_EQ(onOffTrace(), onOff({0}));

@@ -58,10 +58,10 @@ TEST_F(SoundNamesTest, MultisoundAndDrumSoundNamesAcrossBanks) {
     };
     const Case multisounds[] = {
         {0, 5, SyntheticNameRows::multisoundText(5)},
-        {39, 5, SyntheticNameRows::multisoundText(multisoundRowBase(3) + 6)}, // bank 39 maps to 3/6
+        {39, 5, SyntheticNameRows::multisoundText(multisoundRowBase(3) + 6)},  // bank 39 maps to 3/6
         {2, 100, SyntheticNameRows::multisoundText(multisoundRowBase(2) + 7)}, // clamped to the last
-        {-4, 1, SyntheticNameRows::multisoundText(1)},                        // bank clamped to 0
-        {4, 0, ""},                                                          // no multisounds
+        {-4, 1, SyntheticNameRows::multisoundText(1)},                         // bank clamped to 0
+        {4, 0, ""},                                                            // no multisounds
         {41, 3, ""},
     };
     for (const Case& c : multisounds) EXPECT_EQ(host->getMultisoundName(c.bank, c.index), c.name) << c.bank;
@@ -119,7 +119,8 @@ TEST_F(SoundNamesTest, RenamingStoresThirteenBytesAndNotifies) {
     const ProgramRecord& p = host->combinationRecord().programs[1];
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.name), 13), "ABCDEFGHIJKLM");
     host->setTrackDrumKitName(1, "Kit7");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.drumKit.name), 13), std::string("Kit7\0\0\0\0\0\0\0\0\0", 13));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.drumKit.name), 13),
+              std::string("Kit7\0\0\0\0\0\0\0\0\0", 13));
     host->setTrackDrumKitName(1, nullptr);
     host->setTrackProgramName(8, "ignored");
     EXPECT_EQ(listener.events(), (std::vector<std::string>{"programRenamed 1", "multisoundRenamed"}));
