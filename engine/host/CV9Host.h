@@ -28,6 +28,7 @@
 
 #include "engine/fx/CV9fx.h"
 #include "engine/host/AuditionState.h"
+#include "engine/host/BrowserStatus.h"
 #include "engine/host/CGVTHost.h"
 #include "engine/host/CardBankStore.h"
 #include "engine/host/ChunkHeader.h"
@@ -40,6 +41,7 @@
 #include "engine/host/HostEventRing.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/host/SoundNameTable.h"
 #include "engine/host/ShownName.h"
 #include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
@@ -287,6 +289,107 @@ public:
     // program mode has one record whatever the track.
     TrackOffsetRecord& trackOffsetRecord(int32_t playingMode, int track);
 
+    // ---- Browser status ------------------------------------------------------------
+    // Makes type the current browser type. For types 0-8 without a record, the OSC 1,
+    // OSC 2 and drum-sound records are first filled from the current track; the given
+    // record (or the stored one) is then written with writeBrowserStatus. Always tells
+    // the listeners browserStatusChanged(type).
+    void readBrowserStatus(int32_t type, const tagV9BrowserStatus* record);
+    // Types 0-8: copies the fields flagged in the record and adds its flags to the
+    // stored ones. Type 0 while a browser is current tells browserStatusWritten(view).
+    void writeBrowserStatus(int32_t type, const tagV9BrowserStatus* record);
+    // The stored record of type 0-8, copied whole for the browser; false otherwise.
+    bool copyBrowserStatus(int32_t type, tagV9BrowserStatus* out) const;
+    int32_t getBrowserType() const; // -1 while no browser is active
+
+    // ---- Preview part and track on / off -------------------------------------------
+    // Bit 4 of the channel byte of the current mode's edit track (combination and
+    // multi: tracks 0-7, others 0; program mode: its single track).
+    int32_t isTrackOff(int32_t track);
+    // The initial program into track 0-7's edit program and its playing copy; silent.
+    void resetTrackProgram(int32_t track);
+    void resetTrackProgramAndSwitchOff(int32_t track);
+    // Auditions on the preview part 8 for track 0-7 (bank a card bank index, clamped
+    // with the index to the bank's count of the kind).
+    void previewProgram(int32_t track, int32_t bank, int32_t index);
+    void previewDrumKit(int32_t track, int32_t bank, int32_t index);
+    void loadDrumKitIntoPart(int32_t part, int32_t bank, int32_t index); // playing part 0-8
+    void previewBrowserSelection(int32_t track, int32_t bank, int32_t index); // a multisound
+    void previewDrumSound(int32_t track, int32_t bank, int32_t index);
+    void setProgramPreviewAlone(int32_t on, int32_t store);
+    void setDrumKitPreviewAlone(int32_t on);
+    void setMultisoundPreviewAlone(int32_t on);
+    void setDrumSoundPreviewAlone(int32_t on);
+    uint8_t isProgramPreviewAlone() const;
+    uint8_t isDrumKitPreviewAlone() const;
+    uint8_t isMultisoundPreviewAlone() const;
+    uint8_t isDrumSoundPreviewAlone() const;
+    // Ending an audition; only endProgramPreview reads its track.
+    void restoreEditBuffer(int32_t track); // a combination audition
+    void endProgramPreview(int32_t track);
+    void stopPreview(int32_t track);       // a drum-kit audition
+    void endMultisoundPreview(int32_t track);
+    void endDrumSoundPreview(int32_t track);
+    // Levels, pans, insert switches (multi: and sends) of the edit tracks back into
+    // the playing tracks; nothing is switched on or off.
+    void restorePlayingTracks();
+
+    // ---- Writing to user banks and the current track -------------------------------
+    // Into a session user bank (22-25) or a library bank (37, 38, 40, 41); an index
+    // beyond the bank's entries (50 combinations or programs, 20 drum kits) writes
+    // nothing and changes nothing. No notification.
+    void writeCombinationToBank(int32_t bank, int32_t index);
+    void writeTrackProgramToBank(int32_t track, int32_t bank, int32_t index);
+    void writeDrumKitToBank(int32_t track, int32_t bank, int32_t index);
+    bool isTrackEnabled(int32_t track);
+    // Combination and multi mode: makes track 0-7 current, handing a running program
+    // audition of the browser over to it.
+    void setCurrentTrack(int32_t track);
+    // After whole-data changes: no browser, no audition, playing tracks from the edit
+    // data, a program-change request for the mode's program number.
+    void refreshPlayState();
+    // 256 plus the program number to announce after whole-data changes; -1 for none.
+    int32_t getPendingProgramChangeRequest() const {
+        return pendingProgramChangeRequest.load(std::memory_order_relaxed);
+    }
+
+    // ---- Names and categories of sounds and bank entries ---------------------------
+    // Names travel as bytes of the instrument's character set; a name field is 13 bytes
+    // and never read as a C string. Bank clamped to 0-41, index to the bank's count.
+    std::string getMultisoundName(int32_t bank, int32_t index) const; // 10 characters
+    std::string getDrumSoundName(int32_t bank, int32_t index) const;  // 12 characters
+    // Track 0-7 of the current mode ("" otherwise).
+    std::string getTrackProgramName(int32_t track);
+    std::string getTrackDrumKitName(int32_t track);
+    std::string getTrackOscMultisoundName(int32_t track, int32_t oscillator);
+    std::string getTrackDrumKeySoundName(int32_t track);
+    // The first 13 bytes of name, zero-padded, into the track's program (drum kit).
+    void setTrackProgramName(int32_t track, const char* name);
+    void setTrackDrumKitName(int32_t track, const char* name);
+    // Category words (16 bits): setters write user and library banks only and also
+    // set the current data's word; getters answer 0 for banks without such entries.
+    void setCombinationInstrument(int32_t bank, int32_t index, int32_t value);
+    void setCombinationCharacter(int32_t bank, int32_t index, int32_t value);
+    void setProgramInstrument(int32_t bank, int32_t index, int32_t value);
+    void setProgramCharacter(int32_t bank, int32_t index, int32_t value);
+    void setDrumKitInstrument(int32_t bank, int32_t index, int32_t value);
+    // Bank -1: the current combination, or the program (kit) of track index.
+    int32_t getCombinationInstrument(int32_t bank, int32_t index);
+    int32_t getCombinationCharacter(int32_t bank, int32_t index);
+    int32_t getProgramInstrument(int32_t bank, int32_t index);
+    int32_t getProgramCharacter(int32_t bank, int32_t index);
+    int32_t getDrumKitInstrument(int32_t bank, int32_t index);
+    // The name rows the host reads (the generated ones unless replaced, e.g. by tests).
+    void setSoundNameTable(const SoundNameTable& table) { soundNames = table; }
+
+    // ---- Data initialisation -------------------------------------------------------
+    void initializeAll();
+    void clearAllTrackPrograms();
+    void clearTrackProgram(int32_t track, bool notify);
+    void initializeCurrentData();
+    void initializeTrackProgram(int32_t track);
+    void notifyAllTrackProgramsCleared();
+    void notifyTrackProgramCleared(int32_t track);
     // ---- Card banks and sound selection -----------------------------------------
     // Counts of a bank clamped to 0-41; getBankEntryCount (multisounds) answers 0
     // outside 0-41.
@@ -406,7 +509,6 @@ public:
     bool acceptsPluginId(int32_t id);
     // 256 plus the program number kept in the mode's editor state after a data apply;
     // -1 until one is made.
-    int32_t getPendingProgramChangeRequest() const { return pendingProgramChangeRequest; }
     // The session user banks, the library slots and the best collection.
     HostBanks& sessionBanks();
 
@@ -754,7 +856,6 @@ private:
     // ---- Engine chunks and files (private) ------------------------------------------
     std::array<std::vector<uint8_t>, kChunkKindCount> chunkStaging; // one per ChunkKind
     std::vector<uint8_t> applyScratch;   // a chunk being applied, clamped before use
-    int32_t pendingProgramChangeRequest = -1;
     std::string allFilePath, combinationFilePath, multiFilePath, programFilePath;
     std::string lastFileFailure;
 
@@ -782,6 +883,51 @@ private:
     bool fileFailure(const char* text);
     bool presetResourcesLoaded() const;
     const DrumKitRecord* firstPresetDrumKit() const;
+
+    // ---- Browser status, preview part, bank writes, names, initialisation (private) --
+    void refreshSoundBrowserStatus(int32_t type);
+    void clearBrowserStatus();
+    std::array<tagV9BrowserStatus, kBrowserTypeCount> browserStatus{};
+    std::atomic<int32_t> currentBrowserType{kBrowserNone};
+    // Set after whole-data changes so that the mode's program number is announced
+    // again (chunk applies and refreshPlayState); -1 while nothing is pending.
+    std::atomic<int32_t> pendingProgramChangeRequest{-1};
+    void requestProgramChange(int32_t programNumber);
+
+    // Shared steps of the auditions.
+    bool auditionTrackValid(int32_t track) const { return track >= 0 && track < kTrackCount; }
+    void bringBackOtherTracks(int track);
+    void silenceTracks();
+    void buildNeutralPreviewPart(int track);
+    void copyTrackToPreviewPart(int track);
+    void setPreviewUnitOwnParameters(int routing);
+    void cutPreviewVoices(int track); // part track (when valid) and part 8
+    void loadProgramIntoPreviewPart(int32_t bank, int32_t index);
+    void switchEditOnTracksBackOn();
+    uint8_t* modeAudibleMaskByte();
+    void restoreModeAudibleMask();
+    bool programAuditionOfBrowser() const;
+
+    // Entry of a writable bank, null for other banks or an index beyond its entries.
+    CombinationRecord* writableBankCombination(int32_t bank, int32_t index);
+    ProgramRecord* writableBankProgram(int32_t bank, int32_t index);
+    DrumKitRecord* writableBankDrumKit(int32_t bank, int32_t index);
+    // Category words of bank entries (bank clamped to 0-41, index to its count).
+    const uint8_t* bankCombinationBytes(int32_t bank, int32_t index) const;
+    const uint8_t* bankProgramBytes(int32_t bank, int32_t index) const;
+
+    // Data initialisation steps.
+    void emptyTrack(int track);
+    void pushPartEffectTypes(int part);
+    void pushClearedEffectTypes();
+    void initializeTrackInMode(int track);
+    void initializeUserBanks();
+    // Engine file work (compressed chunk, file paths, session notification).
+    void clearFilePaths();
+    void releaseCompressedChunk();
+    void announceNewSession();
+
+    SoundNameTable soundNames;
 };
 
 

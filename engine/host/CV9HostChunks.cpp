@@ -287,7 +287,7 @@ void CV9Host::bringPlayingPartsUpToDate(bool programStateRules) {
 }
 
 void CV9Host::setPendingProgramChangeRequest() {
-    pendingProgramChangeRequest = 256 + getProgramNumber();
+    requestProgramChange(getProgramNumber());
 }
 
 void CV9Host::pushModeEffectSettings() {

@@ -325,8 +325,8 @@ void CV9Host::clearTrackEditorSelects(int track) {
 }
 
 bool CV9Host::browserTypeSelected() const {
-    // Answers the browser status once it is kept; until then no browser is open.
-    return false;
+    const int32_t type = getBrowserType();
+    return type >= 0 && type < kBrowserTypeCount;
 }
 
 } // namespace zem
