@@ -26,6 +26,14 @@
 #include "engine/fx/CV9fx023Dsp.h"
 #include "engine/fx/CV9fx024Dsp.h"
 #include "engine/fx/CV9fx025Dsp.h"
+#include "engine/fx/CV9fx026Dsp.h"
+#include "engine/fx/CV9fx027Dsp.h"
+#include "engine/fx/CV9fx028Dsp.h"
+#include "engine/fx/CV9fx029Dsp.h"
+#include "engine/fx/CV9fx030Dsp.h"
+#include "engine/fx/CV9fx031Dsp.h"
+#include "engine/fx/CV9fx032Dsp.h"
+#include "engine/fx/CV9fx033Dsp.h"
 #include "engine/fx/CV9fx034Dsp.h"
 
 namespace {
@@ -62,14 +70,14 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::Exciter, "Exciter", &makeEffectDsp<CV9fx023Dsp>},
     {EffectType::SymphonicEnsemble, "Symphonic Ensemble", &makeEffectDsp<CV9fx024Dsp>},
     {EffectType::RotarySpeaker, "Rotary Speaker", &makeEffectDsp<CV9fx025Dsp>},
-    {EffectType::DelayHall, "Delay / Hall", kPassThrough},
-    {EffectType::DelayRoom, "Delay / Room", kPassThrough},
-    {EffectType::DelayEarlyReflection, "Delay / Early Reflection", kPassThrough},
-    {EffectType::DelayDelay, "Delay / Delay", kPassThrough},
-    {EffectType::DelayChorus, "Delay / Chorus", kPassThrough},
-    {EffectType::DelayFlanger, "Delay / Flanger", kPassThrough},
-    {EffectType::DelayPhaser, "Delay / Phaser", kPassThrough},
-    {EffectType::DelayTremolo, "Delay / Tremolo", kPassThrough},
+    {EffectType::DelayHall, "Delay / Hall", &makeEffectDsp<CV9fx026Dsp>},
+    {EffectType::DelayRoom, "Delay / Room", &makeEffectDsp<CV9fx027Dsp>},
+    {EffectType::DelayEarlyReflection, "Delay / Early Reflection", &makeEffectDsp<CV9fx028Dsp>},
+    {EffectType::DelayDelay, "Delay / Delay", &makeEffectDsp<CV9fx029Dsp>},
+    {EffectType::DelayChorus, "Delay / Chorus", &makeEffectDsp<CV9fx030Dsp>},
+    {EffectType::DelayFlanger, "Delay / Flanger", &makeEffectDsp<CV9fx031Dsp>},
+    {EffectType::DelayPhaser, "Delay / Phaser", &makeEffectDsp<CV9fx032Dsp>},
+    {EffectType::DelayTremolo, "Delay / Tremolo", &makeEffectDsp<CV9fx033Dsp>},
     {EffectType::Compressor, "Compressor", &makeEffectDsp<CV9fx034Dsp>},
 }};
 

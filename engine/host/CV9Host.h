@@ -235,6 +235,9 @@ public:
     void resetAllParts();
     int getSoundingVoiceCount() const;
     const ToneGenerator& getToneGenerator() const { return toneGenerator; }
+    // Plays from these tables and wave data instead of the built-in set (not owned; they
+    // must outlive the host or be replaced first). Main thread, before or while rendering.
+    void setSoundSet(const SoundSet& set);
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
@@ -562,7 +565,7 @@ private:
     std::unique_ptr<PartRecord> initialPartRecord;
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
-    int32_t storedMode = 0;
+    std::atomic<int32_t> storedMode{0};
     int32_t pluginProgramIndex = 0;
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.
@@ -620,6 +623,8 @@ private:
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
     void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    void setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value);
+    void setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value);
 
     std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
     std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};

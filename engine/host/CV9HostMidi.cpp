@@ -67,6 +67,7 @@ CV9Host::MidiTrackView CV9Host::takeMidiTrackView() {
 }
 
 void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t) {
+    if (status < 0 || status > 0xFF) return;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         toneGenerator.queueMidiEvent(status, data1, data2, 0);
@@ -75,6 +76,10 @@ void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int
 }
 
 void CV9Host::processMidiOnCurrentTrack(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) {
+    if ((status & 0xF0) == 0xF0) { // system messages carry no channel
+        processMidiEvent(status, data1, data2, frameOffset);
+        return;
+    }
     const int32_t channel = getTrackParameter(getCurrentTrack(), 11, 0, 0) & 15;
     processMidiEvent((status & 0xF0) | channel, data1, data2, frameOffset);
 }
