@@ -5,9 +5,6 @@
 #include "engine/host/CHfcFile.h"
 #include "engine/host/CardBankTables.h"
 
-#include <cstring>
-#include <memory>
-
 namespace zem {
 
 namespace {

@@ -1,0 +1,394 @@
+#include "tools/presetbuild/FactoryBanks.h"
+
+#include "engine/host/ByteOrder.h"
+#include "engine/host/DefaultRecords.h"
+#include "engine/host/PresetConversions.h"
+#include "tools/presetbuild/KitDesign.h"
+#include "tools/presetbuild/ProgramDesign.h"
+#include "tools/wavebuild/SoundCatalog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace presetbuild {
+
+using namespace zem;
+
+namespace {
+
+constexpr int kCollectionDrumPrograms = 8;
+constexpr int kCardDrumPrograms = 4;
+constexpr int kInternalSources = 2; // sources 0 and 1
+
+// Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
+// engine re-points a combination's track from the one to the other).
+constexpr uint8_t kLaterModelRemap[80] = {0,  1,  2,  13, 4,  45, 6,  7,  8,  29, 20, 21, 12, 23, 14, 55,
+                                          16, 27, 18, 49, 40, 31, 32, 33, 44, 75, 26, 87, 38, 59, 50, 41,
+                                          62, 43, 54, 85, 66, 42, 98, 89, 60, 51, 72, 63, 64, 95, 96, 57,
+                                          39, 9,  80, 61, 82, 73, 84, 58, 78, 34, 15, 69, 10, 97, 92, 83,
+                                          94, 35, 56, 37, 25, 19, 30, 70, 52, 53, 24, 65, 36, 88, 28, 90};
+
+bool storedInPresets(int bank) {
+    const CardBankType t = getCardBankType(bank);
+    return t == kCardBankInstrumentCard || t == kCardBankLaterModelCard || t == kCardBankCollection;
+}
+
+std::vector<SoundRef> soundsOf(int source) {
+    std::vector<SoundRef> out;
+    const std::vector<wavebuild::MultisoundPick> picks = wavebuild::multisoundPicks(source);
+    for (size_t i = 0; i < picks.size(); ++i)
+        out.push_back({source, int(i), picks[i].program, picks[i].bank == 128, picks[i].name});
+    return out;
+}
+
+// The internal sounds (sources 0 and 1), starting at a rotation so that banks built
+// on them differ.
+std::vector<SoundRef> internalSounds(int rotation) {
+    std::vector<SoundRef> all = soundsOf(0);
+    for (const auto& s : soundsOf(1)) all.push_back(s);
+    std::rotate(all.begin(), all.begin() + (size_t(rotation) % all.size()), all.end());
+    return all;
+}
+
+const SoundRef* internalSoundOf(int generalProgram) {
+    static const std::vector<SoundRef> internal = internalSounds(0);
+    for (const auto& s : internal)
+        if (!s.drumKit && s.generalProgram == generalProgram) return &s;
+    return nullptr;
+}
+
+// The style of the k-th program of a sound: every fourth sound starts layered, later
+// rounds walk through the other styles from a place of the sound's own.
+int styleFor(int round, int sound) {
+    const int first = sound % 4 == 3 ? 1 : 0;
+    if (round == 0) return first;
+    int others[32];
+    int n = 0;
+    for (int s = 0; s < kStyleCount; ++s)
+        if (s != first) others[n++] = s;
+    return others[(round - 1 + sound) % n];
+}
+
+struct MelodicPick {
+    SoundRef sound;
+    int style;
+};
+
+// A style that does not suit the sound: a word the name already has ("Bright" on
+// "BrightPno"), or a layer on a whole drum kit.
+bool unsuited(const SoundRef& sound, int style) {
+    const StyleRecipe& s = kStyles[style];
+    if (sound.drumKit && s.layer != Layer::None) return true;
+    return s.word && s.word[0] != '+' && sound.name.find(s.word) != std::string::npos;
+}
+
+// The style for the k-th program of a sound, passing over the ones that do not suit it.
+int suitedStyle(const SoundRef& sound, int round, int index) {
+    for (int r = round; r < round + kStyleCount; ++r) {
+        const int s = styleFor(r, index);
+        if (!unsuited(sound, s)) return s;
+    }
+    return 0;
+}
+
+std::vector<MelodicPick> melodicPicks(int bank, int needed) {
+    std::vector<MelodicPick> picks;
+    const std::vector<SoundRef> own = bank >= kInternalSources ? soundsOf(bank) : std::vector<SoundRef>{};
+    const int m = int(own.size());
+    if (m > 0) {
+        const int rounds = std::min(kStyleCount, (needed + m - 1) / m);
+        for (int k = 0; k < rounds; ++k)
+            for (int i = 0; i < m && int(picks.size()) < needed; ++i)
+                picks.push_back({own[size_t(i)], suitedStyle(own[size_t(i)], k, i)});
+    }
+    // Cards without sounds of their own (and banks 0 and 1, which are the internal
+    // sounds) fill up with the internal ones.
+    const std::vector<SoundRef> internal = internalSounds(bank == 1 ? 100 : bank * 37);
+    for (int j = 0; int(picks.size()) < needed; ++j) {
+        const int i = j % int(internal.size());
+        picks.push_back({internal[size_t(i)], suitedStyle(internal[size_t(i)], j / int(internal.size()), i)});
+    }
+    return picks;
+}
+
+ProgramRecord programOf(const MelodicPick& pick, NameSet& names) {
+    const StyleRecipe& style = kStyles[pick.style];
+    const FamilyRecipe& family = familyOf(pick.sound.generalProgram, pick.sound.drumKit);
+    const SoundRef* layer = nullptr;
+    std::string name;
+    switch (style.layer) {
+    case Layer::Complement:
+        layer = internalSoundOf(family.complementProgram);
+        name = fitName(pick.sound.name, 11 - std::strlen(family.complementTag)) + "+" + family.complementTag;
+        break;
+    case Layer::Detune:
+    case Layer::Octave:
+        layer = &pick.sound;
+        [[fallthrough]];
+    default:
+        name = styledName(style.word, style.prefix, pick.sound.name);
+        break;
+    }
+    return designProgram(names.unique(name), pick.sound, style, layer);
+}
+
+std::string kitName(int bank, int kit) {
+    if (bank == kCollectionBank) {
+        const int theme = kit < 8 ? kit : kit - 8;
+        const KitStyle& style = kKitStyles[kit < 8 ? 0 : 1 + (kit - 8) % 3];
+        return fitName(collectionKitTheme(theme) + " " + style.word);
+    }
+    return fitName(kitTheme(bank) + " " + kKitStyles[kit % kKitStyleCount].word);
+}
+
+void designKits(FactoryBanks& banks, int bank) {
+    const int count = CardBankTables::kDrumKitCount[bank];
+    for (int k = 0; k < count; ++k) {
+        if (bank == kCollectionBank) {
+            const int theme = k < 8 ? k : k - 8;
+            const KitStyle& style = kKitStyles[k < 8 ? 0 : 1 + (k - 8) % 3];
+            banks.drumKits[bank].push_back(
+                designKit(kitName(bank, k), bank, collectionKitProgram(theme), style, 0));
+        } else {
+            banks.drumKits[bank].push_back(
+                designKit(kitName(bank, k), bank, -1, kKitStyles[k % kKitStyleCount], k));
+        }
+    }
+}
+
+void designPrograms(FactoryBanks& banks, int bank) {
+    const int count = CardBankTables::kProgramCount[bank];
+    const int kits = CardBankTables::kDrumKitCount[bank];
+    const int drums = std::min(kits, bank == kCollectionBank ? kCollectionDrumPrograms : kCardDrumPrograms);
+    NameSet names;
+    std::vector<ProgramRecord>& programs = banks.programs[bank];
+    for (const MelodicPick& pick : melodicPicks(bank, count - drums))
+        programs.push_back(programOf(pick, names));
+    for (int d = 0; d < drums; ++d) programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d));
+}
+
+// ---- Combinations ---------------------------------------------------------------------
+
+const FamilyRecipe& familyOfProgram(const ProgramRecord& p) {
+    // The OSC 1 sound's family: its source and number name a row of the catalog.
+    const std::vector<wavebuild::MultisoundPick> picks = wavebuild::multisoundPicks(p.bytes()[15]);
+    const size_t n = p.bytes()[16];
+    if (n >= picks.size()) return familyOf(0, false);
+    return familyOf(picks[n].program, picks[n].bank == 128);
+}
+
+struct Part {
+    int index;
+    uint8_t level;
+    int8_t transpose;
+    uint8_t keyTop, keyBottom, velocityTop, velocityBottom, pan;
+};
+
+void setTrack(uint8_t* head, int t, int bank, const Part& part) {
+    uint8_t* track = head + offsetof(CombinationRecord, tracks) + size_t(t) * sizeof(TrackRecord);
+    const uint8_t bytes[19] = {uint8_t(bank),
+                               uint8_t(part.index),
+                               part.level,
+                               uint8_t(part.transpose),
+                               0,
+                               1,
+                               2,
+                               part.pan,
+                               part.keyTop,
+                               part.keyBottom,
+                               part.velocityTop,
+                               part.velocityBottom,
+                               0x0F,
+                               0,
+                               1,
+                               40,
+                               20,
+                               0,
+                               1};
+    std::memcpy(track, bytes, sizeof bytes);
+}
+
+void offTrack(uint8_t* head, int t) {
+    uint8_t* track = head + offsetof(CombinationRecord, tracks) + size_t(t) * sizeof(TrackRecord);
+    std::memcpy(track, defaultTrackRecord().bytes, sizeof(TrackRecord));
+    track[TrackRecord::kChannel] = uint8_t(TrackRecord::kTrackOffBit | t);
+}
+
+CombinationHead designCombination(const std::vector<ProgramRecord>& programs, int bank, int c,
+                                  int melodicCount, NameSet& names) {
+    CombinationHead head{};
+    uint8_t* h = head.bytes;
+    const CombinationRecipe& recipe = kCombinationRecipes[c % kCombinationRecipeCount];
+    auto family = [&](int i) -> const FamilyRecipe& { return familyOfProgram(programs[size_t(i)]); };
+    auto find = [&](int from, auto accept) {
+        for (int k = 0; k < melodicCount; ++k) {
+            const int i = (from + k) % melodicCount;
+            if (accept(family(i))) return i;
+        }
+        return from % melodicCount;
+    };
+    const int a = find((c * 5) % melodicCount, [](const FamilyRecipe& f) { return !(f.instrument & kBass); });
+    int b = a;
+    switch (recipe.kind) {
+    case CombinationKind::Layer:
+        b = find(c * 7 + 3, [](const FamilyRecipe& f) {
+            return (f.instrument & (kSynthPad | kStrings | kVocalAiry)) != 0;
+        });
+        break;
+    case CombinationKind::Split:
+        b = find(c * 3 + 1, [](const FamilyRecipe& f) { return (f.instrument & kBass) != 0; });
+        break;
+    case CombinationKind::VelocitySwitch:
+        b = find(c * 11 + 7,
+                 [&](const FamilyRecipe& f) { return &f != &family(a) && !(f.instrument & kBass); });
+        break;
+    case CombinationKind::Stack:
+        b = find(c * 13 + 2, [](const FamilyRecipe& f) { return !(f.instrument & kBass); });
+        break;
+    }
+    if (b == a && melodicCount > 1) b = (a + 1) % melodicCount;
+
+    // Track 0 plays a, track 1 plays b: the second layer softer, the split's lower part
+    // below middle C (an octave down when it is no bass), the velocity switch's second
+    // sound from velocity 100, the stack's second sound an octave up.
+    Part first{a, 99, 0, 127, 0, 127, 1, 50};
+    Part second{b, 72, 0, 127, 0, 127, 1, 50};
+    switch (recipe.kind) {
+    case CombinationKind::Layer:
+        break;
+    case CombinationKind::Split:
+        first = {a, 92, 0, 127, 60, 127, 1, 50};
+        second = {b, 99, int8_t((family(b).instrument & kBass) ? 0 : -12), 59, 0, 127, 1, 50};
+        break;
+    case CombinationKind::VelocitySwitch:
+        first = {a, 95, 0, 127, 0, 99, 1, 50};
+        second = {b, 99, 0, 127, 0, 127, 100, 50};
+        break;
+    case CombinationKind::Stack:
+        first = {a, 95, 0, 127, 0, 127, 1, 38};
+        second = {b, 70, 12, 127, 0, 127, 1, 62};
+        break;
+    }
+    setTrack(h, 0, bank, first);
+    setTrack(h, 1, bank, second);
+    for (int t = 2; t < 8; ++t) offTrack(h, t);
+
+    std::string tagA = family(first.index).tag, tagB = family(second.index).tag;
+    std::string name;
+    if (tagA == tagB) {
+        static const char* const kSameWords[] = {" Duo", " Split", " Vel", " Oct"};
+        name = tagA + kSameWords[c % kCombinationRecipeCount];
+    } else if (recipe.kind == CombinationKind::Split) {
+        name = tagB + "/" + tagA; // lower part first
+    } else {
+        name = tagA + recipe.joiner + tagB;
+    }
+    setRecordName(h, names.unique(name));
+
+    writeEffectSlots(h + offsetof(CombinationRecord, masterEffect), true, recipe.master1, recipe.master2, 0,
+                     0);
+    writeLe16(h + offsetof(CombinationRecord, instrumentCategory),
+              uint16_t(family(first.index).instrument | family(second.index).instrument));
+    writeLe16(h + offsetof(CombinationRecord, characterCategory),
+              recipe.kind == CombinationKind::Split ? kSolo : kLayered);
+    return head;
+}
+
+void designCombinations(FactoryBanks& banks, int bank) {
+    const int count = CardBankTables::kCombinationCount[bank];
+    const std::vector<ProgramRecord>& programs = banks.programs[bank];
+    int melodic = 0;
+    while (melodic < int(programs.size()) && programs[size_t(melodic)].bytes()[13] != 2) ++melodic;
+    NameSet names;
+    for (int c = 0; c < count; ++c)
+        banks.combinations[bank].push_back(designCombination(programs, bank, c, melodic, names));
+}
+
+void designCollectionCombinations(FactoryBanks& banks) {
+    for (const CombinationHead& head : banks.combinations[kCollectionBank]) {
+        CombinationRecord c = initCombinationTemplate();
+        std::memcpy(c.bytes(), head.bytes, sizeof head.bytes);
+        for (int t = 0; t < 8; ++t) {
+            const TrackRecord& track = c.tracks[t];
+            c.programs[t] = initProgramTemplate();
+            if (track.bytes[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) continue;
+            c.programs[t] = banks.programs[kCollectionBank][track.bytes[TrackRecord::kIndex]];
+        }
+        banks.collectionCombinations.push_back(c);
+    }
+}
+
+// The later-model cards: places 20-99 of banks 27-36 hold the bank-26 programs their
+// numbers stand for, and every card's second hundred holds the programs of bank 1.
+void fillLaterModelPlaces(FactoryBanks& banks) {
+    for (int bank = kFirstLaterModelBank; bank <= kLastLaterModelBank; ++bank) {
+        std::vector<ProgramRecord>& programs = banks.programs[bank];
+        for (int n = int(programs.size()); n < 100; ++n)
+            programs.push_back(n >= 20 ? banks.programs[kFirstLaterModelBank][kLaterModelRemap[n - 20]]
+                                       : initProgramTemplate());
+        banks.secondHundred[bank] = banks.programs[1];
+    }
+}
+
+void designBestPrograms(FactoryBanks& banks) {
+    std::vector<int> cards;
+    for (int bank = 0; bank < kCardBankCount; ++bank)
+        if (getCardBankType(bank) == kCardBankInstrumentCard ||
+            getCardBankType(bank) == kCardBankLaterModelCard)
+            cards.push_back(bank);
+    NameSet names;
+    for (int i = 0; i < 100; ++i) {
+        const int bank = cards[size_t(i) % cards.size()];
+        const int listed = CardBankTables::kProgramCount[bank] - kCardDrumPrograms;
+        const int index = (i / int(cards.size()) * 5 + i) % listed;
+        ProgramRecord p = asSelected(banks, bank, banks.programs[bank][size_t(index)]);
+        std::string name(reinterpret_cast<const char*>(p.name),
+                         strnlen(reinterpret_cast<const char*>(p.name), 12));
+        setRecordName(p.name, names.unique(name));
+        banks.bestPrograms.push_back(p);
+    }
+}
+
+} // namespace
+
+ProgramRecord asSelected(const FactoryBanks& banks, int bank, const ProgramRecord& program) {
+    ProgramRecord p = program;
+    uint8_t* b = p.bytes();
+    const std::vector<DrumKitRecord>& kits = banks.drumKits[bank];
+    int kit = 0;
+    if (b[13] == 2) {
+        kit = b[16];
+        b[15] = b[16] = b[18] = b[19] = 0;
+    } else {
+        b[ProgramRecord::kInsertEffect + 6] = 129;
+        b[ProgramRecord::kInsertEffect + 7] = 229;
+    }
+    if (!kits.empty()) {
+        kit = std::min(kit, int(kits.size()) - 1);
+        p.drumKit = kits[size_t(kit)];
+        convertCardKitPans(p.drumKit);
+        p.drumKitBank = uint8_t(bank);
+        p.drumKitIndex = uint8_t(kit);
+    }
+    return p;
+}
+
+FactoryBanks designFactoryBanks() {
+    FactoryBanks banks;
+    for (int bank = 0; bank < kCardBankCount; ++bank) {
+        if (!storedInPresets(bank)) continue;
+        designKits(banks, bank);
+        designPrograms(banks, bank);
+        designCombinations(banks, bank);
+    }
+    // The collection keeps whole records: programs with their kits, combinations with
+    // their programs inside.
+    for (ProgramRecord& p : banks.programs[kCollectionBank]) p = asSelected(banks, kCollectionBank, p);
+    designCollectionCombinations(banks);
+    fillLaterModelPlaces(banks);
+    designBestPrograms(banks);
+    return banks;
+}
+
+} // namespace presetbuild

@@ -1,0 +1,172 @@
+// One row per sound family, style, kit style and combination kind. Times and levels
+// are the engine's 0-99 values; effect types are the engine's 0-34.
+#include "tools/presetbuild/SoundRecipes.h"
+
+#include <iterator>
+
+namespace presetbuild {
+
+namespace {
+
+// Effect types used below.
+constexpr uint8_t kNone = 0, kHall = 1, kConcertHall = 3, kRoom = 4, kLiveStage = 6, kEarly1 = 7, kDelay = 10,
+                  kChorus = 12, kFlanger = 14, kPhaser = 16, kTremolo = 18, kEq = 20, kOverdrive = 21,
+                  kExciter = 23, kEnsemble = 24, kRotary = 25;
+// The preset encoding names types 0-33 of the effect unit's 34 effects, so the cards
+// use no compressor (type 34).
+
+// clang-format off
+// A piano decays, a pad swells, an organ sustains, a bass is dry and punchy.
+//   family         GM programs tag      instrument   character
+//   amp EG {attack time, attack level, decay time, decay level, slope time, sustain level, release}
+//   filter EG (same fields), cutoff, EG intensity, key track, velocity to filter, velocity to amp,
+//   vibrato rate, delay, auto depth, wheel depth, insert {type, wet}, mono, complement GM program, tag
+const FamilyRecipe kFamilies[] = {
+    {"Piano",      0,   3,  "Piano", kPiano,      kAcoustic,
+     {0, 99, 55, 70, 70, 0, 38},  {0, 99, 50, 55, 60, 30, 35}, 62, 45, 30, 50, 45,
+     60, 0, 0, 20, {kHall, 25}, false, 48, "Str"},
+    {"E.Piano",    4,   5,  "Keys",  kKeyboard,   kElectric,
+     {0, 99, 50, 60, 65, 0, 30},  {0, 99, 40, 50, 50, 25, 30}, 58, 40, 20, 45, 50,
+     55, 0, 0, 20, {kTremolo, 35}, false, 89, "Pad"},
+    {"Harpsi",     6,   7,  "Keys",  kKeyboard,   kAcoustic | kBright,
+     {0, 99, 40, 50, 55, 0, 20},  {0, 99, 30, 60, 40, 40, 20}, 75, 30, 25, 30, 25,
+     55, 0, 0, 15, {kRoom, 25}, false, 48, "Str"},
+    {"Mallet",     8,  15,  "Bell",  kBellMallet, kAcoustic,
+     {0, 99, 45, 55, 60, 0, 40},  {0, 99, 35, 50, 50, 30, 35}, 70, 35, 20, 40, 40,
+     50, 0, 0, 15, {kHall, 30}, false, 88, "Pad"},
+    {"Organ",     16,  20,  "Organ", kOrgan,      kElectric | kJazzFunk,
+     {0, 99, 10, 99, 10, 99, 12}, {0, 99, 10, 80, 10, 80, 10}, 80, 10, 0, 0, 5,
+     60, 0, 0, 35, {kRotary, 50}, false, 52, "Vox"},
+    {"Reed Organ",21,  23,  "Wind",  kWoodwind,   kAcoustic | kEthnic,
+     {8, 99, 20, 90, 20, 88, 18}, {5, 99, 20, 75, 20, 70, 15}, 72, 20, 10, 20, 20,
+     55, 30, 10, 30, {kRoom, 20}, false, 48, "Str"},
+    {"Guitar",    24,  26,  "Gtr",   kGuitar,     kAcoustic,
+     {0, 99, 45, 50, 55, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 65, 40, 20, 45, 40,
+     55, 0, 0, 20, {kChorus, 25}, false, 48, "Str"},
+    {"E.Guitar",  27,  31,  "Gtr",   kGuitar,     kElectric | kPopRock,
+     {0, 99, 50, 60, 60, 30, 25}, {0, 99, 35, 55, 45, 40, 25}, 68, 35, 15, 35, 35,
+     55, 0, 0, 25, {kOverdrive, 40}, false, 89, "Pad"},
+    {"Bass",      32,  37,  "Bass",  kBass,       kAcoustic | kFast,
+     {0, 99, 35, 75, 50, 55, 12}, {0, 99, 25, 40, 30, 30, 10}, 55, 40, 10, 40, 35,
+     55, 0, 0, 10, {kEq, 0}, false, 38, "Syn"},
+    {"Synth Bass",38,  39,  "Bass",  kBass,       kSynthesized | kDance,
+     {0, 99, 30, 70, 40, 60, 10}, {0, 99, 30, 30, 35, 20, 10}, 45, 60, 10, 45, 30,
+     55, 0, 0, 10, {kNone, 0}, true, 33, "Fngr"},
+    {"Strings",   40,  45,  "Str",   kStrings,    kAcoustic | kOrchestral,
+     {25, 99, 30, 95, 40, 90, 45},{20, 99, 40, 80, 40, 75, 40}, 60, 25, 15, 30, 30,
+     55, 45, 12, 30, {kHall, 35}, false, 52, "Vox"},
+    {"Harp",      46,  46,  "Harp",  kStrings,    kAcoustic | kOrchestral,
+     {0, 99, 50, 55, 60, 0, 45},  {0, 99, 40, 55, 50, 35, 40}, 68, 30, 20, 35, 40,
+     50, 0, 0, 10, {kHall, 35}, false, 48, "Str"},
+    {"Timpani",   47,  47,  "Hit",   kDrumsHit,   kOrchestral,
+     {0, 99, 55, 50, 60, 0, 45},  {0, 99, 40, 50, 50, 30, 40}, 60, 30, 10, 40, 45,
+     50, 0, 0, 0, {kConcertHall, 35}, false, 48, "Str"},
+    {"Ensemble",  48,  51,  "Str",   kStrings,    kOrchestral | kLayered,
+     {35, 99, 35, 95, 40, 92, 55},{30, 99, 40, 85, 40, 80, 50}, 58, 20, 15, 25, 25,
+     50, 50, 10, 25, {kConcertHall, 35}, false, 52, "Vox"},
+    {"Choir",     52,  54,  "Vox",   kVocalAiry,  kSlow | kLayered,
+     {40, 99, 40, 95, 45, 92, 55},{35, 99, 40, 85, 40, 80, 50}, 60, 15, 10, 20, 20,
+     45, 50, 8, 20, {kHall, 40}, false, 89, "Pad"},
+    {"Orch Hit",  55,  55,  "Hit",   kDrumsHit,   kOrchestral | kFast,
+     {0, 99, 40, 40, 50, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 75, 25, 10, 30, 30,
+     50, 0, 0, 0, {kHall, 30}, false, 48, "Str"},
+    {"Brass",     56,  61,  "Brass", kBrass,      kAcoustic | kOrchestral,
+     {8, 99, 25, 90, 30, 85, 20}, {10, 99, 30, 70, 35, 65, 20}, 50, 45, 20, 50, 30,
+     55, 40, 10, 30, {kRoom, 25}, false, 48, "Str"},
+    {"Syn Brass", 62,  63,  "Brass", kBrass,      kSynthesized | kFat,
+     {5, 99, 30, 85, 30, 80, 22}, {5, 99, 35, 60, 35, 50, 20}, 45, 60, 15, 50, 25,
+     55, 0, 0, 20, {kChorus, 30}, false, 81, "Saw"},
+    {"Reed",      64,  71,  "Wind",  kWoodwind,   kAcoustic | kSolo,
+     {6, 99, 25, 90, 30, 85, 18}, {8, 99, 30, 70, 30, 65, 18}, 58, 35, 15, 40, 30,
+     55, 40, 12, 35, {kRoom, 25}, false, 48, "Str"},
+    {"Pipe",      72,  79,  "Wind",  kWoodwind,   kAcoustic | kSoft,
+     {10, 99, 25, 92, 30, 88, 22},{10, 99, 30, 75, 30, 70, 20}, 62, 25, 10, 30, 25,
+     55, 40, 15, 35, {kHall, 30}, false, 89, "Pad"},
+    {"Lead",      80,  87,  "Lead",  kSynthLead,  kSynthesized | kSolo,
+     {0, 99, 20, 90, 30, 85, 15}, {0, 99, 35, 60, 40, 55, 15}, 55, 55, 20, 40, 25,
+     60, 35, 10, 40, {kDelay, 30}, true, 81, "Saw"},
+    {"Pad",       88,  95,  "Pad",   kSynthPad,   kSynthesized | kSlow,
+     {45, 99, 50, 95, 50, 92, 65},{50, 99, 55, 85, 50, 80, 60}, 50, 30, 10, 20, 15,
+     45, 50, 8, 25, {kChorus, 35}, false, 48, "Str"},
+    {"Motion",    96, 103,  "Motion",kMotion,     kSynthesized | kSlow,
+     {20, 99, 60, 90, 60, 85, 60},{30, 99, 60, 70, 60, 60, 60}, 55, 40, 10, 25, 20,
+     35, 20, 5, 20, {kDelay, 35}, false, 89, "Pad"},
+    {"World",    104, 111,  "World", kGuitar,     kEthnic | kAcoustic,
+     {0, 99, 45, 55, 55, 20, 30}, {0, 99, 35, 55, 45, 35, 25}, 66, 35, 20, 40, 40,
+     55, 20, 8, 25, {kRoom, 25}, false, 48, "Str"},
+    {"Bell",     112, 114,  "Bell",  kBellMallet, kEthnic,
+     {0, 99, 55, 55, 65, 0, 50},  {0, 99, 40, 55, 50, 35, 45}, 72, 30, 20, 35, 40,
+     50, 0, 0, 10, {kHall, 35}, false, 88, "Pad"},
+    {"Perc",     115, 119,  "Hit",   kDrumsHit,   kFast,
+     {0, 99, 40, 45, 45, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 70, 30, 10, 35, 40,
+     50, 0, 0, 0, {kRoom, 30}, false, 89, "Pad"},
+    {"Effect",   120, 127,  "FX",    kSfx,        kSynthesized,
+     {5, 99, 50, 80, 55, 70, 50}, {10, 99, 50, 70, 55, 60, 45}, 60, 30, 10, 25, 25,
+     40, 0, 0, 20, {kDelay, 35}, false, 89, "Pad"},
+};
+
+// A multisound sampled from a whole kit (one sample per key, fixed pitch).
+const FamilyRecipe kKitMultisound =
+    {"Kit",        0,   0,  "Hit",   kDrumsHit,   kAcoustic | kFast,
+     {0, 99, 50, 50, 55, 0, 35},  {0, 99, 30, 60, 40, 50, 30}, 85, 10, 0, 20, 45,
+     50, 0, 0, 0, {kRoom, 25}, false, 89, "Pad"};
+// clang-format on
+
+} // namespace
+
+// clang-format off
+// The first style is the plain sound; later styles vary it. A word, where given, is
+// put before or after the sound's name.
+const StyleRecipe kStyles[] = {
+    //  word      prefix cutoff attack release insert       layer              mono   character
+    {nullptr,  false,   0,   0,   0, {kNone, 0},        Layer::None,       false, 0},
+    {"+",      false,   0,   0,   0, {kNone, 0},        Layer::Complement, false, kLayered},
+    {"Hall",   false,   0,   0,  10, {kHall, 40},       Layer::None,       false, 0},
+    {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright},
+    {"Soft",   true,  -18,   8,   6, {kNone, 0},        Layer::None,       false, kSoft},
+    {"Wide",   false,   0,   0,   0, {kEnsemble, 45},   Layer::Detune,     false, kFat},
+    {"Oct",    false,   5,   0,   0, {kNone, 0},        Layer::Octave,     false, kFat},
+    {"Dark",   true,  -30,   0,   0, {kNone, 0},        Layer::None,       false, kDark},
+    {"Pad",    false, -10,  40,  40, {kChorus, 40},     Layer::None,       false, kSlow},
+    {"Echo",   false,   0,   0,   5, {kDelay, 35},      Layer::None,       false, 0},
+    {"Trem",   false,   0,   0,   0, {kTremolo, 50},    Layer::None,       false, 0},
+    {"Mono",   true,    5,   0,  -5, {kNone, 0},        Layer::None,       true,  kSolo},
+    {"Room",   false,   0,   0,   5, {kRoom, 35},       Layer::None,       false, 0},
+    {"Phase",  false,   0,   0,   0, {kPhaser, 45},     Layer::None,       false, 0},
+    {"Drive",  false,  10,   0,   0, {kOverdrive, 45},  Layer::None,       false, kFat},
+    {"Flange", false,   0,   0,   0, {kFlanger, 40},    Layer::None,       false, 0},
+    {"Stage",  false,   5,   0,   0, {kLiveStage, 35},  Layer::None,       false, 0},
+    {"EQ",     false,  10,   0,   0, {kEq, 0},          Layer::None,       false, kBright},
+    {"Near",   false,   0,   0,  -5, {kEarly1, 35},     Layer::None,       false, kFast},
+};
+const int kStyleCount = int(std::size(kStyles));
+
+// Four kits a card bank, more in the collection; each takes the card's own drum sounds
+// where it has them and the internal kits' otherwise.
+const KitStyle kKitStyles[] = {
+    {"Kit",   false,   0,   0},
+    {"Room",  true,    0,  10},
+    {"Tight", false,  10, -25},
+    {"Deep",  true,  -15,  20},
+};
+const int kKitStyleCount = int(std::size(kKitStyles));
+
+// Two programs of the bank layered, split at middle C (the lower one a bass where the
+// bank has one), switched by velocity, or stacked an octave apart.
+const CombinationRecipe kCombinationRecipes[] = {
+    {CombinationKind::Layer,          '+', kHall,        kChorus},
+    {CombinationKind::Split,          '/', kRoom,        kDelay},
+    {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble},
+    {CombinationKind::Stack,          '&', kLiveStage,   kDelay},
+};
+const int kCombinationRecipeCount = int(std::size(kCombinationRecipes));
+// clang-format on
+
+const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound) {
+    if (drumKitMultisound) return kKitMultisound;
+    for (const auto& f : kFamilies)
+        if (generalProgram >= f.firstProgram && generalProgram <= f.lastProgram) return f;
+    return kFamilies[0];
+}
+
+} // namespace presetbuild
