@@ -264,6 +264,29 @@ public:
     // Automation setter: index 1 + 15 x track + entry, value 0..1 (AutomationParameters.h).
     void setParameter(int32_t index, float value) override;
 
+    // ---- Automation parameters and plug-in programs ------------------------------
+    // Index 0 "Master Volume" reads 0 and shows an empty text; 1-120 read track
+    // (index - 1) / 15, entry (index - 1) % 15 of the current mode as 0..1. Negative
+    // indexes and indexes above 120 read 0, an empty name and an empty display.
+    float getParameter(int32_t index) override;
+    std::string getParameterName(int32_t index) override;
+    std::string getParameterDisplay(int32_t index) override;
+    int32_t getParameterCount(int32_t category) const; // 121 for category 0, else 0
+    int32_t getProgramCount() const;                   // 100
+
+    // ---- Controller learn and assignment -----------------------------------------
+    // Learn state: state 0 = not learning; learn mode 1 lets the MIDI intake bind the
+    // next controller received on a track's channel to the target (TrackParameterId).
+    void setControllerLearn(int32_t ignored, int32_t learnMode, int32_t target, int32_t state);
+    int32_t getControllerLearnState() const;
+    // Binds controller 0-95 to target 0-27 in the global record's assignment pairs,
+    // releasing the target's other controller and the controller's other target; a
+    // controller of 96 or more only releases. Main or render thread; no allocation.
+    void assignLearnedController(int32_t target, int32_t controller, int32_t spareA, int32_t spareB);
+    // Lowest controller 0-95 bound to target 0-27, else -1.
+    int32_t findControllerOfTarget(int32_t target);
+    void notifyControllerAssigned(int32_t assigned, int32_t target, int32_t controller);
+
     // ---- Global parameters ------------------------------------------------------
     // Sets global parameter id (GlobalParameterId) 0-22; ids 11 and 22 take the note as
     // the alternative value, ids 21 and 22 read the text. No notification is sent.
@@ -480,6 +503,11 @@ private:
     void learnControllerFromMidi(int channel, int controller);
     void selectCombinationFromMidi(int32_t bank, int32_t index);
     void selectProgramFromMidi(int track, int32_t bank, int32_t index);
+
+    // ---- Controller learn (private) ---------------------------------------------
+    std::atomic<int32_t> controllerLearnState{0};
+    std::atomic<int32_t> controllerLearnMode{0};
+    std::atomic<int32_t> controllerLearnTarget{0};
 
     HostEventRing eventRing;
     std::array<RpnState, kMidiChannelCount> rpnStates{};
