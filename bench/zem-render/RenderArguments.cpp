@@ -55,6 +55,7 @@ bool parseNote(const std::string& text, NoteSpec& note, std::string& error) {
 
 const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
+           "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
            "                  --out FILE.wav [--stats]\n";
 }
@@ -87,13 +88,25 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             }
         } else if (arg == "--mode") {
             if (!value(v)) return false;
-            if (v == "combination") out.mode = 0;
-            else if (v == "multi") out.mode = 1;
-            else if (v == "program") out.mode = 2;
+            if (v == "combination")
+                out.mode = 0;
+            else if (v == "multi")
+                out.mode = 1;
+            else if (v == "program")
+                out.mode = 2;
             else {
                 error = "bad --mode \"" + v + "\": program, combination or multi";
                 return false;
             }
+        } else if (arg == "--bank" || arg == "--number") {
+            if (!value(v)) return false;
+            int n = 0;
+            const int top = arg == "--bank" ? 41 : 127;
+            if (!parseInteger(v, n) || n < 0 || n > top) {
+                error = "bad " + arg + " \"" + v + "\": 0-" + std::to_string(top);
+                return false;
+            }
+            (arg == "--bank" ? out.bank : out.number) = n;
         } else if (arg == "--tail") {
             if (!value(v)) return false;
             if (!parseNumber(v, out.tail) || out.tail < 0 || out.tail > 600) {

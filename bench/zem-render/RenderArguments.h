@@ -18,9 +18,11 @@ struct RenderArguments {
     double rate = 44100.0; // Hz, the device rate
     int block = 128;       // frames per device block
     int mode = 2;          // HostMode: 0 combination, 1 multi, 2 program
+    int bank = -1;         // card bank 0-41 to select before playing; -1 keeps the start-up sound
+    int number = 0;        // a program (program and multi mode) or combination of that bank
     std::string midiFile;
     std::vector<NoteSpec> notes;
-    double tail = 2.0;     // seconds rendered after the last event
+    double tail = 2.0; // seconds rendered after the last event
     std::string outFile;
     bool stats = false;
 };

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(args.outFile.c_str(), SFM_WRITE, &info);
     if (!file) {
-        std::fprintf(stderr, "zem-render: cannot write \"%s\": %s\n", args.outFile.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "zem-render: cannot write \"%s\": %s\n", args.outFile.c_str(),
+                     sf_strerror(nullptr));
         return 2;
     }
 
@@ -67,7 +68,15 @@ int main(int argc, char** argv) {
     plugin->setSampleRate(float(args.rate));
     plugin->setBlockSize(args.block);
     plugin->resume();
-    plugin->getHost()->setMode(args.mode, 0);
+    CV9Host* host = plugin->getHost();
+    host->setMode(args.mode, 0);
+    if (args.bank >= 0) {
+        // A combination in combination mode, else a program on the first track.
+        if (args.mode == 0)
+            host->selectCombination(args.bank, args.number);
+        else
+            host->selectProgram(0, args.bank, args.number, 0);
+    }
 
     const double lastTime = phrase.empty() ? 0.0 : phrase.back().time;
     const int64_t totalFrames = int64_t(std::ceil((lastTime + args.tail) * args.rate));
@@ -112,9 +121,10 @@ int main(int argc, char** argv) {
 
     if (args.stats) {
         const double seconds = double(totalFrames) / args.rate;
-        std::printf("frames=%lld seconds=%.3f cpu_seconds=%.3f realtime_factor=%.1f peak_voices=%d peak_level=%.4f\n",
-                    static_cast<long long>(totalFrames), seconds, cpuSeconds,
-                    cpuSeconds > 0 ? seconds / cpuSeconds : 0.0, peakVoices, double(peak));
+        std::printf(
+            "frames=%lld seconds=%.3f cpu_seconds=%.3f realtime_factor=%.1f peak_voices=%d peak_level=%.4f\n",
+            static_cast<long long>(totalFrames), seconds, cpuSeconds,
+            cpuSeconds > 0 ? seconds / cpuSeconds : 0.0, peakVoices, double(peak));
     }
     plugin->terminateInstance();
     return 0;

@@ -39,6 +39,17 @@ EarlyReflectionState makeTemplate(const EarlyReflectionClassData& d) noexcept {
 
 const std::array<float, kReflectionTapCount>& CV9fxERDsp::reflectionTimeTable() noexcept { return kReflectionTimes; }
 
+int32_t CV9fxERDsp::tapFrames(int tap, float reflectionTime, float preDelay) noexcept {
+  const float factor = kReflectionTimes[static_cast<std::size_t>(std::clamp(tap, 0, kReflectionTapCount - 1))];
+  const float frames = (factor * reflectionTime + preDelay) * kFramesPerMs + 1.0f;
+  return static_cast<int32_t>(std::clamp(frames, 0.0f, static_cast<float>(kLastTapFrame)));
+}
+
+int32_t CV9fxERDsp::allpassFrames(int allpass, int reflectionTime) noexcept {
+  const float factor = kAllpassFramesPerStep[static_cast<std::size_t>(std::clamp(allpass, 0, 3))];
+  return static_cast<int32_t>(static_cast<float>(reflectionTime) * factor) + 1;
+}
+
 CV9fxERDsp::CV9fxERDsp(EffectWorkMemory* memory, int64_t queueCapacity, const EarlyReflectionClassData& data)
     : CV9fxDsp(memory, queueCapacity), data_(data), template_(makeTemplate(data)) {
   placeState();
@@ -110,9 +121,7 @@ float CV9fxERDsp::getDefaultParameter(int index) const noexcept {
 
 void CV9fxERDsp::queueTaps(int frame) noexcept {
   for (int i = 0; i < kReflectionTapCount; ++i) {
-    const float frames = (kReflectionTimes[i] * reflectionTimeStep_ + preDelayStep_) * kFramesPerMs + 1.0f;
-    const int32_t tap = static_cast<int32_t>(std::clamp(frames, 0.0f, static_cast<float>(kLastTapFrame)));
-    queueIntChange(frame, &state_->tap[i], tap);
+    queueIntChange(frame, &state_->tap[i], tapFrames(i, reflectionTimeStep_, preDelayStep_));
   }
 }
 
@@ -127,10 +136,7 @@ float CV9fxERDsp::setParameter(int index, int frame, float x) noexcept {
     case kReflectionTimeParameter:
       reflectionTimeStep_ = static_cast<float>(step);
       queueTaps(frame);
-      for (int k = 0; k < 4; ++k) {
-        const int32_t delay = static_cast<int32_t>(static_cast<float>(step) * kAllpassFramesPerStep[k]) + 1;
-        queueIntChange(frame, &s.allpassDelay[k], delay);
-      }
+      for (int k = 0; k < 4; ++k) queueIntChange(frame, &s.allpassDelay[k], allpassFrames(k, step));
       break;
     case kPreDelayParameter:
       preDelayStep_ = static_cast<float>(step);

@@ -29,6 +29,11 @@ class CV9fxERDsp : public CV9fxDsp {
 
   // ms per unit of reflection time for each of the 25 taps.
   static const std::array<float, kReflectionTapCount>& reflectionTimeTable() noexcept;
+  // Frames of tap i (0-24) for a reflection time step and a pre-delay in ms:
+  // truncate(clamp((F[i] x time + preDelay) x 31.25 + 1, 0, 31,259)).
+  static int32_t tapFrames(int tap, float reflectionTime, float preDelay) noexcept;
+  // Frames of all-pass k (0-3) for a reflection time step: truncate(step x factor[k]) + 1.
+  static int32_t allpassFrames(int allpass, int reflectionTime) noexcept;
 
   // data: the type's class data, kept for the object's life (not owned).
   CV9fxERDsp(EffectWorkMemory* memory, int64_t queueCapacity, const EarlyReflectionClassData& data);

@@ -10,6 +10,8 @@
 #include "engine/fx/CV9fx007Dsp.h"
 #include "engine/fx/CV9fx008Dsp.h"
 #include "engine/fx/CV9fx009Dsp.h"
+#include "engine/fx/CV9fx010Dsp.h"
+#include "engine/fx/CV9fx011Dsp.h"
 #include "engine/fx/CV9fx012Dsp.h"
 #include "engine/fx/CV9fx013Dsp.h"
 #include "engine/fx/CV9fx014Dsp.h"
@@ -18,9 +20,20 @@
 #include "engine/fx/CV9fx017Dsp.h"
 #include "engine/fx/CV9fx018Dsp.h"
 #include "engine/fx/CV9fx019Dsp.h"
+#include "engine/fx/CV9fx020Dsp.h"
+#include "engine/fx/CV9fx021Dsp.h"
+#include "engine/fx/CV9fx022Dsp.h"
 #include "engine/fx/CV9fx023Dsp.h"
 #include "engine/fx/CV9fx024Dsp.h"
 #include "engine/fx/CV9fx025Dsp.h"
+#include "engine/fx/CV9fx026Dsp.h"
+#include "engine/fx/CV9fx027Dsp.h"
+#include "engine/fx/CV9fx028Dsp.h"
+#include "engine/fx/CV9fx029Dsp.h"
+#include "engine/fx/CV9fx030Dsp.h"
+#include "engine/fx/CV9fx031Dsp.h"
+#include "engine/fx/CV9fx032Dsp.h"
+#include "engine/fx/CV9fx033Dsp.h"
 #include "engine/fx/CV9fx034Dsp.h"
 
 namespace {
@@ -41,8 +54,8 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::EarlyReflection1, "Early Reflection 1", &makeEffectDsp<CV9fx007Dsp>},
     {EffectType::EarlyReflection2, "Early Reflection 2", &makeEffectDsp<CV9fx008Dsp>},
     {EffectType::EarlyReflection3, "Early Reflection 3", &makeEffectDsp<CV9fx009Dsp>},
-    {EffectType::StereoDelay, "Stereo Delay", kPassThrough},
-    {EffectType::CrossDelay, "Cross Delay", kPassThrough},
+    {EffectType::StereoDelay, "Stereo Delay", &makeEffectDsp<CV9fx010Dsp>},
+    {EffectType::CrossDelay, "Cross Delay", &makeEffectDsp<CV9fx011Dsp>},
     {EffectType::StereoChorus1, "Stereo Chorus 1", &makeEffectDsp<CV9fx012Dsp>},
     {EffectType::StereoChorus2, "Stereo Chorus 2", &makeEffectDsp<CV9fx013Dsp>},
     {EffectType::StereoFlanger, "Stereo Flanger", &makeEffectDsp<CV9fx014Dsp>},
@@ -51,20 +64,20 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::Phaser2, "Phaser 2", &makeEffectDsp<CV9fx017Dsp>},
     {EffectType::StereoTremolo1, "Stereo Tremolo 1", &makeEffectDsp<CV9fx018Dsp>},
     {EffectType::StereoTremolo2, "Stereo Tremolo 2", &makeEffectDsp<CV9fx019Dsp>},
-    {EffectType::Equalizer, "Equalizer", kPassThrough},
-    {EffectType::OverDrive, "Over Drive", kPassThrough},
-    {EffectType::Distortion, "Distortion", kPassThrough},
+    {EffectType::Equalizer, "Equalizer", &makeEffectDsp<CV9fx020Dsp>},
+    {EffectType::OverDrive, "Over Drive", &makeEffectDsp<CV9fx021Dsp>},
+    {EffectType::Distortion, "Distortion", &makeEffectDsp<CV9fx022Dsp>},
     {EffectType::Exciter, "Exciter", &makeEffectDsp<CV9fx023Dsp>},
     {EffectType::SymphonicEnsemble, "Symphonic Ensemble", &makeEffectDsp<CV9fx024Dsp>},
     {EffectType::RotarySpeaker, "Rotary Speaker", &makeEffectDsp<CV9fx025Dsp>},
-    {EffectType::DelayHall, "Delay / Hall", kPassThrough},
-    {EffectType::DelayRoom, "Delay / Room", kPassThrough},
-    {EffectType::DelayEarlyReflection, "Delay / Early Reflection", kPassThrough},
-    {EffectType::DelayDelay, "Delay / Delay", kPassThrough},
-    {EffectType::DelayChorus, "Delay / Chorus", kPassThrough},
-    {EffectType::DelayFlanger, "Delay / Flanger", kPassThrough},
-    {EffectType::DelayPhaser, "Delay / Phaser", kPassThrough},
-    {EffectType::DelayTremolo, "Delay / Tremolo", kPassThrough},
+    {EffectType::DelayHall, "Delay / Hall", &makeEffectDsp<CV9fx026Dsp>},
+    {EffectType::DelayRoom, "Delay / Room", &makeEffectDsp<CV9fx027Dsp>},
+    {EffectType::DelayEarlyReflection, "Delay / Early Reflection", &makeEffectDsp<CV9fx028Dsp>},
+    {EffectType::DelayDelay, "Delay / Delay", &makeEffectDsp<CV9fx029Dsp>},
+    {EffectType::DelayChorus, "Delay / Chorus", &makeEffectDsp<CV9fx030Dsp>},
+    {EffectType::DelayFlanger, "Delay / Flanger", &makeEffectDsp<CV9fx031Dsp>},
+    {EffectType::DelayPhaser, "Delay / Phaser", &makeEffectDsp<CV9fx032Dsp>},
+    {EffectType::DelayTremolo, "Delay / Tremolo", &makeEffectDsp<CV9fx033Dsp>},
     {EffectType::Compressor, "Compressor", &makeEffectDsp<CV9fx034Dsp>},
 }};
 

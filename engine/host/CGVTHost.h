@@ -93,7 +93,7 @@ protected:
     int32_t listenerCount = 0;
     float sampleRate;   // Hz
     int32_t blockSize;  // samples
-    int32_t mode;       // HostMode
+    std::atomic<int32_t> mode; // HostMode; read by MIDI handling on the render thread
     int32_t programNumber;
     std::recursive_mutex engineLock; // guards every call into the tone generator
     std::recursive_mutex effectLock; // guards effect processing and effect changes

@@ -29,12 +29,15 @@
 #include "engine/fx/CV9fx.h"
 #include "engine/host/AuditionState.h"
 #include "engine/host/CGVTHost.h"
+#include "engine/host/CardBankStore.h"
 #include "engine/host/EditorState.h"
 #include "engine/host/GlobalRecord.h"
+#include "engine/host/HostBanks.h"
 #include "engine/host/HostConstants.h"
 #include "engine/host/HostEventRing.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/host/ShownName.h"
 #include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
 
@@ -232,6 +235,9 @@ public:
     void resetAllParts();
     int getSoundingVoiceCount() const;
     const ToneGenerator& getToneGenerator() const { return toneGenerator; }
+    // Plays from these tables and wave data instead of the built-in set (not owned; they
+    // must outlive the host or be replaced first). Main thread, before or while rendering.
+    void setSoundSet(const SoundSet& set);
     CV9fx& masterEffectUnit() { return *masterUnit; }
     CV9fx& insertEffectUnit(int part) { return *insertUnits[size_t(part)]; }
     float getPartGain(int part) const { return partGain[size_t(part)]; }
@@ -299,6 +305,74 @@ public:
     // Offsets of track parameters 18-25 of a track (0-7) in a playing mode (0-2);
     // program mode has one record whatever the track.
     TrackOffsetRecord& trackOffsetRecord(int32_t playingMode, int track);
+
+    // ---- Card banks and sound selection -----------------------------------------
+    // Counts of a bank clamped to 0-41; getBankEntryCount (multisounds) answers 0
+    // outside 0-41.
+    int32_t getCardBankCombinationCount(int32_t bank) const;
+    int32_t getCardBankProgramCount(int32_t bank) const;
+    int32_t getBankDrumKitCount(int32_t bank) const;
+    int32_t getBankDrumSoundCount(int32_t bank) const;
+    int32_t getBankEntryCount(int32_t bank) const;
+    // Shown names of bank entries (bank clamped to 0-41, index to the bank's count);
+    // "" for a bank without such entries or a preset resource that is not loaded.
+    std::string getCombinationNameOfBank(int32_t bank, int32_t index) const;
+    std::string getProgramNameOfBank(int32_t bank, int32_t index) const;
+    std::string getDrumKitNameOfBank(int32_t bank, int32_t index) const;
+
+    // Selections clamp the bank to 0-41 and the index to the bank's count of the kind.
+    // Main thread, or the render thread when a MIDI program change selects: they
+    // allocate nothing, copy records under the engine lock and notify with no lock held.
+    void selectCombination(int32_t bank, int32_t index); // combination mode only
+    // flags bit 0: the MIDI program-change path (keeps the channel's bank-select latch).
+    void selectProgram(int32_t track, int32_t bank, int32_t index, int32_t flags);
+    void selectDrumKit(int32_t track, int32_t bank, int32_t index);
+    void selectSound(int32_t track, int32_t oscillator, int32_t bank, int32_t index); // oscillator 0 / 1
+    void selectDrumSound(int32_t track, int32_t bank, int32_t index); // into the selected drum key
+    // Plays a combination of the sound selector on the playing copies only; the edit
+    // data and the combination reference stay as they are. Combination mode only.
+    void selectFromSoundSelector(int32_t bank, int32_t index);
+    // A card kit's pan 101, 102, 103 means the sub bus at pan 0, 50, 100.
+    void convertCardDrumKey(int32_t track, int32_t key, int32_t pan, int32_t playingOnly);
+    // The send rule of deriveCombinationTrackSends applied to playing track 0-7 and
+    // its playing program alone.
+    void derivePlayingTrackSends(int track);
+    // Sets (off > 0) or clears the off bit of playing track 0-8; unless playingOnly, the
+    // whole channel byte goes to the edit track of the current mode. Always notifies.
+    void setTrackOnOff(int32_t track, int32_t off, int32_t playingOnly);
+
+    // Where the current sounds came from (track 0-7 of the current mode; 0 when the
+    // mode has no edit program for the track).
+    int32_t getCurrentCombinationBank();
+    int32_t getCurrentCombinationIndex();
+    int32_t getTrackProgramBank(int32_t track);
+    int32_t getTrackProgramIndex(int32_t track);
+    int32_t getTrackOsc1SoundBank(int32_t track);
+    int32_t getTrackOsc1SoundIndex(int32_t track);
+    int32_t getTrackOsc2SoundBank(int32_t track);
+    int32_t getTrackOsc2SoundIndex(int32_t track);
+    int32_t getTrackDrumKitBank(int32_t track);
+    int32_t getTrackDrumKitIndex(int32_t track);
+    int32_t getTrackDrumKeySoundBank(int32_t track);
+    int32_t getTrackDrumKeySoundIndex(int32_t track);
+
+    // Name-change notifications; the name-carrying ones notify only when a name is given.
+    void notifyCurrentCombinationNameChanged(int32_t number, const char* name);
+    void notifyCombinationChanged(int32_t bank, int32_t index);
+    void notifyProgramNameChanged(int32_t track, const char* name);
+    void notifyProgramChanged(int32_t track, int32_t bank, int32_t index);
+    void notifyMultisoundNameChanged(int32_t track, const char* name);
+    void notifyMultisoundNameChanged2(int32_t track, const char* name);
+    void notifyMultisoundNameChanged3(int32_t track, int32_t number, const char* name);
+    void notifyMultisoundRenamed(int32_t track, const char* name);
+
+    // Replaces the best-collection programs with a complete 186,900-byte file; only
+    // while all three preset resources are loaded. False, with bank 39 unchanged, else.
+    bool readBestPrograms(const char* path);
+
+    // The host-side banks and the process-wide preset store (data access).
+    HostBanks& hostBanks() { return *banks; }
+    const CardBankStore* cardBankStore() const { return bankStore.get(); }
 
     // ---- Program parameters -------------------------------------------------------
     // Sets program parameter id (ProgramParameterId, 0-168) of the edit program of
@@ -404,6 +478,49 @@ private:
     // Hands the playing area and the global record to the tone generator.
     void bindToneGeneratorData();
 
+    // ---- Card banks and sound selection (private) ------------------------------
+    // The edit track of a selection: tracks 0-7, track 0 in program mode; -1 else.
+    int selectionTrack(int32_t track) const;
+    // Program record of a host-side bank (types 4-6), null for other banks.
+    const ProgramRecord* hostBankProgram(int32_t bank, int32_t index) const;
+    const CombinationRecord* hostBankCombination(int32_t bank, int32_t index) const;
+    const DrumKitRecord* bankDrumKit(int32_t bank, int32_t index) const; // preset or host
+    // A program of any bank into playing program part (card programs with their
+    // conversion and kit); false when nothing was loaded. With playingOnly the card
+    // kit goes into the playing copy alone, else it is selected into the track.
+    bool loadBankProgramIntoPart(int part, int32_t bank, int32_t index, bool playingOnly);
+    bool loadCardProgramIntoPart(int part, int32_t bank, int32_t index, bool playingOnly);
+    // A bank's drum kit into playing program part, card keys converted; false when
+    // the bank has none.
+    bool loadDrumKitIntoPlayingProgram(int part, int32_t bank, int32_t index);
+    // The combination of a bank into the playing copies and, with intoEdit, into the
+    // current combination.
+    void buildCombination(int32_t bank, int32_t index, bool intoEdit);
+    void buildCardCombination(int32_t bank, int32_t index, bool intoEdit);
+    void buildWholeCombination(const CombinationRecord& source, bool collection, bool intoEdit);
+    void emptyCardCombinationTrack(int track, bool intoEdit);
+    void resetPartsForCombination();
+    void notifyKeysReleased();
+    uint8_t* selectionEditorBlock(int32_t playingMode);
+    int trackMidiChannel(int32_t playingMode, int track);
+    template <class F> int32_t readTrackProgram(int32_t track, F read);
+    ShownName bankMultisoundName(int32_t bank, int32_t index) const;
+    ShownName bankDrumSoundName(int32_t bank, int32_t index) const;
+
+    // The send rule of the combination tracks: outputs and sends of source, given
+    // its program's oscillator mode, into playing (which may be source itself).
+    static void deriveTrackSends(const TrackRecord& source, const ProgramRecord& program, TrackRecord& playing);
+    // Calls the selections make into other families (CV9HostSelectionHooks.cpp).
+
+    // Tempo-synchronised MG rates of a part, from its playing copy or its edit program.
+    void retimeTrackMgs(int part, bool fromPlayingCopy);
+    void clearBankSelectRequest(int channel) noexcept;     // MIDI intake: pending flag of a channel
+    void queueToneGeneratorMessage(int status, int data1, int data2) noexcept; // under the engine lock
+    void reloadPlayingPart(int part) noexcept;             // tone generator: part's program replaced
+
+    CardBankStoreUse bankStore;
+    std::unique_ptr<HostBanks> banks = std::make_unique<HostBanks>();
+
     // ---- Program parameters (private) -----------------------------------------
     struct ProgramEdit; // one setter or getter call: row, records, track, arguments
     void runProgramSetter(ProgramEdit& edit);
@@ -471,7 +588,7 @@ private:
     std::unique_ptr<PartRecord> initialPartRecord;
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
-    int32_t storedMode = 0;
+    std::atomic<int32_t> storedMode{0};
     int32_t pluginProgramIndex = 0;
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.
@@ -534,6 +651,8 @@ private:
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
     void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    void setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value);
+    void setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value);
 
     std::array<TrackOffsetBase, kTrackCount> combinationOffsetBases{};
     std::array<TrackOffsetBase, kTrackCount> multiOffsetBases{};

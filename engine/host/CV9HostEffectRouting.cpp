@@ -50,7 +50,7 @@ int typeOf(const uint8_t* block, int slot) { return std::min<int>(block[kTypeByt
 // so the value shown and stored is raised by 10 on its way to the unit.
 constexpr int kEarlyReflectionTimeOffset = 10;
 int unitKnobValue(int type, int knob, int stored) {
-    const bool reflectionTime = type >= 7 && type <= 9 && knob == 0;
+    const bool reflectionTime = (type >= 7 && type <= 9 && knob == 0) || (type == 28 && knob == 4);
     return reflectionTime ? stored + kEarlyReflectionTimeOffset : stored;
 }
 
@@ -156,6 +156,20 @@ int32_t CV9Host::readEffectKnob(const uint8_t* block, int slot, int parameter) c
     }
 }
 
+// Pans (ids 6 / 7): with the flag the switch bit, else the pan 1-101; the unit gets
+// the whole byte.
+void CV9Host::setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value) {
+    uint8_t& pan = block[kPanByte + id - 6];
+    if (flag) pan = uint8_t((pan & ~kPanSwitchBit) | (value > 0 ? kPanSwitchBit : 0));
+    else pan = uint8_t((pan & kPanSwitchBit) | clampTo(value, 1, 101));
+    sendToUnit(unit, kOwnSlot, kOwnPan + (id - 6), pan);
+}
+
+void CV9Host::setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value) {
+    block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~onBits(slot)) | (value > 0 ? onBits(slot) : 0));
+    sendToUnit(unit, slot, kSlotSwitch, value > 0 ? 1 : 0);
+}
+
 // ---- Master block ----------------------------------------------------------------
 
 void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value) {
@@ -176,12 +190,11 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
         const EffectDefaultLevels levels = effectDefaultLevels(type);
         const uint8_t wet = std::min<uint8_t>(levels.wet, 100);
         block[kWetByte + 2 * slot] = wet;
-        if (secondWetFollowsFirst(type)) {
-            block[kWetByte + 2 * slot + 1] = wet;
-            sendToUnit(unit, slot, kSlotWet2, wet);
-        } else {
-            block[kWetByte + 2 * slot + 1] = std::min<uint8_t>(levels.wet2, 100);
-        }
+        // The second wet level reaches the unit too, so that what plays is what the
+        // block shows from the type change on.
+        const uint8_t wet2 = secondWetFollowsFirst(type) ? wet : std::min<uint8_t>(levels.wet2, 100);
+        block[kWetByte + 2 * slot + 1] = wet2;
+        sendToUnit(unit, slot, kSlotWet2, wet2);
         break;
     }
     case 2:
@@ -201,25 +214,14 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
         break;
     }
     case 6:
-    case 7: {
-        uint8_t& pan = block[row.offset];
-        if (flag) pan = uint8_t((pan & ~kPanSwitchBit) | (value > 0 ? kPanSwitchBit : 0));
-        else pan = uint8_t((pan & kPanSwitchBit) | clampTo(value, 1, 101));
-        sendToUnit(unit, kOwnSlot, kOwnPan + (id - 6), pan);
-        break;
-    }
+    case 7: setEffectPan(block, unit, id, flag, value); break;
     case 8:
         block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~kRoutingBit) | (clampTo(value, 0, 1) << 4));
         copyMasterBlockToPlaying();
         pushMasterEffectSettings();
         break;
     case 9:
-    case 10: {
-        const int slot = id - 9;
-        block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~onBits(slot)) | (value > 0 ? onBits(slot) : 0));
-        sendToUnit(unit, slot, kSlotSwitch, value > 0 ? 1 : 0);
-        break;
-    }
+    case 10: setEffectOnSwitch(block, unit, id - 9, value); break;
     default: // 11-14: output buses and return levels, read by the render cycle
         block[row.offset] = uint8_t(clampTo(value, row.minimum, row.maximum));
         break;
@@ -279,7 +281,6 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
     uint8_t* block = insertEffectBlock(track);
     if (!block || id < 0 || id >= kInsertIdCount) return;
     CV9fx& unit = *insertUnits[size_t(playingPartOfTrack(track))];
-    const ParameterDescriptor& row = kParameterDescriptors[kInsertRoutingRow + id];
     auto announce = [&] { notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); }); };
     switch (id) {
     case 0:
@@ -296,7 +297,9 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         if (type >= 26) {
             const int user = std::min<int>(levels.wet2, 100);
             trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + 2 * slot + 1] = uint8_t(user);
-            block[kWetByte + 2 * slot + 1] = uint8_t(clampTo(user + getTrackParameter(track, 25, 0, 0), 0, 100));
+            const int stored = clampTo(user + getTrackParameter(track, 25, 0, 0), 0, 100);
+            block[kWetByte + 2 * slot + 1] = uint8_t(stored);
+            sendToUnit(unit, slot, kSlotWet2, stored); // what plays is what the block shows
         }
         copyInsertBlockToPlaying(track);
         return;
@@ -309,24 +312,13 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         copyInsertBlockToPlaying(track);
         return;
     case 6:
-    case 7: {
-        uint8_t& pan = block[row.offset];
-        if (flag) pan = uint8_t((pan & ~kPanSwitchBit) | (value > 0 ? kPanSwitchBit : 0));
-        else pan = uint8_t((pan & kPanSwitchBit) | clampTo(value, 1, 101));
-        sendToUnit(unit, kOwnSlot, kOwnPan + (id - 6), pan);
-        break;
-    }
+    case 7: setEffectPan(block, unit, id, flag, value); break;
     case 8:
         block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~kRoutingBit) | (clampTo(value, 0, 1) << 4));
         copyInsertBlockToPlaying(track);
         pushInsertEffectSettings(playingPartOfTrack(track));
         break;
-    default: { // 9, 10: on switches
-        const int slot = id - 9;
-        block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~onBits(slot)) | (value > 0 ? onBits(slot) : 0));
-        sendToUnit(unit, slot, kSlotSwitch, value > 0 ? 1 : 0);
-        break;
-    }
+    default: setEffectOnSwitch(block, unit, id - 9, value); break; // 9, 10
     }
     copyInsertBlockToPlaying(track);
     announce();

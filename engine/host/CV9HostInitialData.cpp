@@ -3,7 +3,9 @@
 // Runs once inside the constructor, before any listener is registered.
 #include "engine/host/CV9Host.h"
 
+#include "engine/host/BundleResourcePath.h"
 #include "engine/host/DefaultRecords.h"
+#include "engine/host/PresetConversions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,31 +122,60 @@ void CV9Host::bindToneGeneratorData() {
 }
 
 // ---- Preset and bank loading -----------------------------------------------------
-// The card-bank store completes these. Until the preset resources load, the edit
-// data keep their initial records: the multi's track 0 and the program mode play
-// the initial program.
+// Without the preset resources the edit data keep their initial records: the multi's
+// track 0 and the program mode play the initial program.
 
 bool CV9Host::loadPresetsAndBestPrograms() {
-    // Loads the preset card banks into the process-wide store, sets the 100
-    // best-collection programs to the initial program and reads "preset_best.cards"
-    // over them; counts this host as a user of the store.
+    bankStore->loadPresets();
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        for (auto& program : banks->bestPrograms) program = initProgramTemplate();
+    }
+    readBestPrograms(bundleResourcePath("preset_best.cards").c_str());
     return true;
 }
 
 void CV9Host::initializeUserAndLibraryBanks() {
-    // User banks 22-25: 50 combinations and 50 programs each from the templates and 40
-    // drum kits from the drum-kit template; library slots 0-3: 50 combinations, 50
-    // programs and 20 drum kits each.
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    for (int b = 0; b < HostBanks::kUserBankCount; ++b) {
+        for (auto& c : banks->userCombinations[b]) c = initCombinationTemplate();
+        for (auto& p : banks->userPrograms[b]) p = initProgramTemplate();
+    }
+    for (auto& kit : banks->userDrumKits) kit = initDrumKitTemplate();
+    for (int s = 0; s < HostBanks::kLibrarySlotCount; ++s) {
+        for (auto& c : banks->libraryCombinations[s]) c = initCombinationTemplate();
+        for (auto& p : banks->libraryPrograms[s]) p = initProgramTemplate();
+        for (auto& kit : banks->libraryDrumKits[s]) kit = initDrumKitTemplate();
+    }
 }
 
-void CV9Host::selectInitialCombination() {
-    // Selects combination (bank 0, index 0) into the combination mode.
-}
+void CV9Host::selectInitialCombination() { selectCombination(0, 0); }
 
 void CV9Host::loadFirstPresetProgram() {
-    // With all three preset buffers present: the first preset program and drum kit go
-    // into the multi's track 0 and the program mode, their track bank and index
-    // become 0 and their offset bases are refreshed. Without them nothing happens.
+    if (!bankStore->allLoaded()) return;
+    const uint8_t* compact = GetBankProgram(bankStore.get(), 0, 0);
+    const uint8_t* kit = GetBankDrumKit(bankStore.get(), 0, 0);
+    if (!compact || !kit) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        ProgramRecord& program = multi.programs[0];
+        std::memset(&program, 0, sizeof program);
+        std::memcpy(program.bytes(), compact, kCompactProgramSize);
+        expandPresetProgram(program);
+        program.bytes()[ProgramRecord::kInsertEffect + 6] = 129; // insert pans switched on, hard left
+        program.bytes()[ProgramRecord::kInsertEffect + 7] = 229; // and hard right
+        std::memcpy(&program.drumKit, kit, sizeof program.drumKit);
+        convertCardKitPans(program.drumKit); // as every card kit selected into a track
+        program.drumKitBank = 0;
+        program.drumKitIndex = 0;
+        programMode.program = program;
+        for (TrackRecord* track : {&multi.tracks[0], &programMode.track}) {
+            track->bytes[TrackRecord::kBank] = 0;
+            track->bytes[TrackRecord::kIndex] = 0;
+        }
+    }
+    // Every track's offsets are zero here: the user values equal the program bytes.
+    refreshAllTrackOffsetBases();
 }
 
 } // namespace zem

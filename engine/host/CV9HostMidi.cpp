@@ -67,6 +67,7 @@ CV9Host::MidiTrackView CV9Host::takeMidiTrackView() {
 }
 
 void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t) {
+    if (status < 0 || status > 0xFF) return;
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         toneGenerator.queueMidiEvent(status, data1, data2, 0);
@@ -75,6 +76,10 @@ void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int
 }
 
 void CV9Host::processMidiOnCurrentTrack(int32_t status, int32_t data1, int32_t data2, int32_t frameOffset) {
+    if ((status & 0xF0) == 0xF0) { // system messages carry no channel
+        processMidiEvent(status, data1, data2, frameOffset);
+        return;
+    }
     const int32_t channel = getTrackParameter(getCurrentTrack(), 11, 0, 0) & 15;
     processMidiEvent((status & 0xF0) | channel, data1, data2, frameOffset);
 }
@@ -373,9 +378,11 @@ void CV9Host::resetMidiIntakeState() {
 // learnControllerFromMidi: CV9HostControllerLearn.cpp.
 
 // Program change on the global channel in combination mode.
-void CV9Host::selectCombinationFromMidi(int32_t, int32_t) {}
+void CV9Host::selectCombinationFromMidi(int32_t bank, int32_t program) { selectCombination(bank, program); }
 
 // Program change for a track that receives program changes on its channel.
-void CV9Host::selectProgramFromMidi(int, int32_t, int32_t) {}
+void CV9Host::selectProgramFromMidi(int track, int32_t bank, int32_t program) {
+    selectProgram(track, bank, program, 1);
+}
 
 } // namespace zem

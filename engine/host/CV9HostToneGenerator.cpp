@@ -38,6 +38,12 @@ uint32_t CV9Host::renderToneGenerator(int32_t frames) noexcept {
     return toneGenerator.activityWord();
 }
 
+void CV9Host::setSoundSet(const SoundSet& set) {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    toneGenerator.setSoundSet(set);
+    toneGenerator.initVoiceSlots();
+}
+
 int CV9Host::getSoundingVoiceCount() const { return toneGenerator.voiceCount(); }
 
 void CV9Host::setEngineSampleRate(float rate) {

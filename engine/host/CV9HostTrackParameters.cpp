@@ -406,13 +406,18 @@ void CV9Host::handOverAudibleMask(int32_t playingMode, int track, bool soloEdit)
 void CV9Host::deriveCombinationTrackSends(int track) {
     if (track < 0 || track >= kTrackCount) return;
     std::lock_guard<std::recursive_mutex> lock(engineLock);
-    const uint8_t* edit = combination.tracks[track].bytes;
-    uint8_t* p = playingTracks[size_t(track)].bytes;
+    deriveTrackSends(combination.tracks[track], combination.programs[track], playingTracks[size_t(track)]);
+}
+
+void CV9Host::deriveTrackSends(const TrackRecord& source, const ProgramRecord& program, TrackRecord& playing) {
+    const TrackRecord editCopy = source;
+    const uint8_t* edit = editCopy.bytes;
+    uint8_t* p = playing.bytes;
     for (size_t i : {TrackRecord::kOutputA, TrackRecord::kOutputB, TrackRecord::kSend1, TrackRecord::kSend2,
                      TrackRecord::kSend1Bus, TrackRecord::kSend2Bus})
         p[i] = edit[i];
 
-    const bool drums = combination.programs[track].bytes()[ProgramRecord::kOscMode] == 2;
+    const bool drums = program.bytes()[ProgramRecord::kOscMode] == 2;
     uint8_t bus = 0;
     if (drums) {
         // Each output drives its own send.

@@ -14,6 +14,16 @@ std::string toShownName(const uint8_t* field) {
     return shown;
 }
 
+ShownName shownName(const uint8_t* field) {
+    ShownName n;
+    if (!field) return n;
+    for (size_t i = 0; i < kShownNameLength; ++i) {
+        const uint8_t c = field[i];
+        n.text[i] = (c > 0x20 && c < 0x80) ? char(c) : ' ';
+    }
+    return n;
+}
+
 void storeNameField(uint8_t* field, const char* text) {
     std::memset(field, 0, 13);
     if (!text) return;

@@ -18,4 +18,11 @@ std::string toShownName(const uint8_t* field);
 // zero-filling the rest.
 void storeNameField(uint8_t* field, const char* text);
 
+// The same twelve characters in a fixed buffer, for code that must not allocate
+// (selections made on the render thread).
+struct ShownName {
+    char text[kShownNameLength + 1] = {}; // twelve characters and a terminator; empty for no name
+};
+ShownName shownName(const uint8_t* field);
+
 } // namespace zem

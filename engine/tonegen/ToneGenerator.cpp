@@ -1,5 +1,8 @@
 #include "engine/tonegen/ToneGenerator.h"
 
+#include "engine/tonegen/BuiltInSoundSet.h"
+#include "engine/tonegen/WaveDataStore.h"
+
 #include "engine/host/ByteOrder.h"
 #include "engine/tonegen/DenormalFlushScope.h"
 #include "engine/tonegen/VoiceRenderer.h"
@@ -36,17 +39,26 @@ constexpr ControllerRoute kControllerRoutes[] = {
 
 } // namespace
 
-ToneGenerator::ToneGenerator() : renderer_(&renderVoiceGroup) {
+ToneGenerator::ToneGenerator()
+    : renderer_(&renderVoiceGroup), controlTables_(std::make_unique<VoiceControlTables>()) {
     for (int b = 0; b < kVoiceBlockCount; ++b) {
         blocks_[b] = std::make_unique<VoiceBlock>();
         blockPointers_[b] = blocks_[b].get();
     }
     for (int p = 0; p < kToneGeneratorPartCount; ++p) pitchMgSync_[p] = vdfMgSync_[p] = vdaMgSync_[p] = 1;
+    // The built-in tables with the process's shared wave data; none when the wave file
+    // is missing or does not fit the tables (voices then stay silent).
+    soundSet_ = WaveDataStore::shared().acquire(BuiltInSoundSet::tables());
+    usesSharedStore_ = true;
+    waveData_ = soundSet_.waveData;
+    waveLength_ = soundSet_.waveData ? soundSet_.waveSampleCount : 0;
     setSampleRate(kInitialToneRate);
     for (int c = 0; c < kToneGeneratorChannelCount; ++c) resetChannelControllers(c);
 }
 
-ToneGenerator::~ToneGenerator() = default;
+ToneGenerator::~ToneGenerator() {
+    if (usesSharedStore_) WaveDataStore::shared().release();
+}
 
 void ToneGenerator::setSampleRate(float rate) noexcept {
     if (!(rate > 0.0f)) return;
@@ -65,8 +77,15 @@ void ToneGenerator::bindHostData(const TrackRecord* playingTracks, const Program
 }
 
 void ToneGenerator::setWaveData(const int16_t* samples, uint32_t sampleCount) noexcept {
+    soundSet_ = SoundSet{};
     waveData_ = sampleCount > 0 ? samples : nullptr;
     waveLength_ = samples != nullptr ? sampleCount : 0;
+}
+
+void ToneGenerator::setSoundSet(const SoundSet& set) noexcept {
+    soundSet_ = set;
+    waveData_ = set.waveData;
+    waveLength_ = set.waveData ? set.waveSampleCount : 0;
 }
 
 int ToneGenerator::partChannel(int part) const noexcept {

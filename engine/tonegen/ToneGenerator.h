@@ -5,12 +5,15 @@
 // or main thread). Nothing is allocated after construction.
 #pragma once
 
+#include "engine/tonegen/SoundSet.h"
+
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/ProgramRecord.h"
 #include "engine/host/TrackRecord.h"
 #include "engine/tonegen/MidiChannelState.h"
 #include "engine/tonegen/ToneEventRing.h"
 #include "engine/tonegen/ToneGeneratorConstants.h"
+#include "engine/tonegen/VoiceControlTables.h"
 #include "engine/tonegen/VoiceBlock.h"
 #include "engine/tonegen/VoiceLists.h"
 #include "engine/tonegen/VoiceState.h"
@@ -19,6 +22,8 @@
 #include <memory>
 
 namespace zem {
+
+struct ZonePlayback;
 
 class ToneGenerator {
 public:
@@ -41,7 +46,12 @@ public:
 
     // The shared wave data the voices play from: 16-bit samples, not owned, null or
     // empty for none. Voice slots take it at their next initialisation.
+    // A bare wave buffer without sound tables: every voice plays the whole buffer (a
+    // multisound looped, a drum sound once). Voice slots take it at their next set-up.
     void setWaveData(const int16_t* samples, uint32_t sampleCount) noexcept;
+    // Tables and wave data to play from in place of the built-in set (not owned).
+    void setSoundSet(const SoundSet& set) noexcept;
+    const SoundSet& soundSet() const noexcept { return soundSet_; }
 
     // One MIDI message with its frame offset in the host block. Applied at the start
     // of the next rendered block; filtered by the global receive switches.
@@ -93,6 +103,8 @@ public:
     bool hasPendingStart(int voice) const noexcept { return pendingOf_[voiceIndex(voice)] != nullptr; }
     int heldNoteCount() const noexcept { return held_.count; }
     const VoiceBlock& voiceBlock(int block) const noexcept { return *blocks_[block & (kVoiceBlockCount - 1)]; }
+    // The step, cutoff and resonance tables of the current rate.
+    const VoiceControlTables& controlTables() const noexcept { return *controlTables_; }
     // Voice numbers of the busy list, oldest first; returns how many were written.
     int busyVoices(int* voices, int capacity) const noexcept;
     // First drum key at or above fromKey (searched from key 0 when fromKey is below it)
@@ -147,35 +159,64 @@ private:
     void initVoiceLists() noexcept;
     void initPendingStarts() noexcept;
 
-    // Voice start and control rate (ToneGeneratorVoiceStart.cpp).
+    // The controller values a voice follows: the channel's when its part responds to
+    // them, else the resting values (0..127; bend -8192..8191, bend range signed semitones).
+    struct VoiceControllers {
+        int modulation = 0;
+        int breath = 0;
+        int effect = 0;       // CC92
+        int volume = 127;
+        int expression = 127;
+        int pressure = 0;     // channel plus poly pressure of the key, at most 127
+        int bend = 0;
+        int bendRange = 0;
+        bool respondsToControllers = false;
+    };
+
+    // Voice start (ToneGeneratorVoiceStart.cpp).
     void buildRateTables() noexcept;
     void startVoice(VoiceNode& node) noexcept;
-    void setUpVoiceSound(int voice) noexcept;
-    void updateControlRate() noexcept;
-    void updateVoiceTargets(int voice) noexcept;
-    void updatePan(int voice) noexcept;
+    int32_t scaleOffset(int key) noexcept;
+    int32_t nextRandomTuning() noexcept;
+    void setUpVoiceSound(int voice, const VoiceControllers& c) noexcept;
+    void setUpModulation(int voice, const VoiceControllers& c) noexcept;
     void setUpEnvelopes(int voice) noexcept;
+    VoiceControllers voiceControllers(const VoiceState& s) const noexcept;
+    int panController(int part) const noexcept;
+
+    // Control rate (ToneGeneratorControlRate.cpp).
+    void updateControlRate() noexcept;
+    void updateVoiceTargets(int voice, const VoiceControllers& c) noexcept;
+    void updatePitch(int voice, const VoiceControllers& c) noexcept;
+    void updateCutoff(int voice, const VoiceControllers& c, bool atStart) noexcept;
+    void updateAmplitude(int voice, const VoiceControllers& c, bool atStart) noexcept;
+    int32_t amplitudeLevel(const VoiceState& s, const VoiceControllers& c) const noexcept;
+    void updatePan(int voice) noexcept;
     void advanceEnvelopes(int voice) noexcept;
+    void advanceModulation(int voice, const VoiceControllers& c) noexcept;
     void releaseEnvelopes(int voice) noexcept;
     void fadeEnvelopes(int voice) noexcept;
     void silenceVoice(int voice) noexcept;
-    int panController(int part) const noexcept;
 
     // Zones (ToneGeneratorZones.cpp).
     void findMultisoundZone(int voice, int source, int multisound, int note, int fineTune,
                             int octaveShift, int panController) noexcept;
     void findDrumSoundZone(int voice, int note, int fineTune, int panController) noexcept;
     void setVoiceSilent(int voice) noexcept;
+    void setVoiceZone(int voice, const ZonePlayback& zone) noexcept;
     void setVoiceOutputs(int voice, int part, bool secondPair) noexcept;
     void setVoicePan(int voice, int panByte, int panController) noexcept;
     void markVoiceSounding(int voice) noexcept;
 
     VoiceGroupRenderer renderer_;
+    std::unique_ptr<VoiceControlTables> controlTables_; // built for sampleRate_
     float sampleRate_ = kInitialToneRate; // Hz
 
     const TrackRecord* tracks_ = nullptr;     // [9], not owned
     const ProgramRecord* programs_ = nullptr; // [9], not owned
     const GlobalRecord* global_ = nullptr;    // not owned
+    SoundSet soundSet_{};                     // tables and wave data; not owned
+    bool usesSharedStore_ = false;            // holds a use of the process's wave data
     const int16_t* waveData_ = nullptr;       // not owned
     uint32_t waveLength_ = 0;                 // samples
 

@@ -22,7 +22,6 @@ constexpr float kOsc2DelayUnit = 41.25f;         // samples per OSC 2 start-dela
 constexpr int kOsc2DelayCount = 100;             // ProgramRecord byte 23 range 0-99
 constexpr float kSilentAmplitude = 0.00001f;     // below this a finished voice goes silent
 constexpr int32_t kMidiBendCentre = 8192;
-constexpr float kVdaFullLevel = 32670.0f;       // VDA EG level of parameter value 99
 
 // Accumulator layout: index = pair base + part.
 constexpr int kFirstLeftBase = 0;

@@ -1,39 +1,102 @@
-// Voice start and the control-rate step of the tone generator: what a voice takes
-// from its part when its pending start falls due, and the update every 660 samples
-// that advances its envelopes, follows its targets, retires it or lets it fall silent.
+// Voice start of the tone generator: what a voice takes from its part when its pending
+// start falls due: scale offset and zone, modulation generators and envelopes, level
+// factors from key and velocity, and its first pitch, cutoff and amplitude.
 #include "engine/tonegen/ToneGenerator.h"
 
 #include "engine/host/ByteOrder.h"
-#include "engine/tonegen/InterpolationFilterSet.h"
 #include "engine/tonegen/ToneGeneratorProgram.h"
+#include "engine/tonegen/ToneTables.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 namespace zem {
 namespace {
 
-constexpr int kRetirePeriods = 142; // control periods a resonant one-shot rings after its end
-constexpr float kPanRampSamples = 128.0f;
-constexpr float kHalfPi = 1.57079632679f;
+constexpr uint8_t kReceiveGlobalBend = 1 << 3; // GlobalRecord byte 1: bend from the global channel
+constexpr int kScaleEqual = 0;
+constexpr int kScaleRandom = 1;
+constexpr int kScalePureMajor = 2;
+constexpr int kScalePureMinor = 3;
+constexpr int kScaleTypeLast = 15; // 4-15: user scales
+constexpr int kNoteBase = 7680;    // 60 semitones in 1/128 semitone
 
-// Amplitude 0..1 of a voice from its VDA EG level.
-inline float vdaAmplitude(const VoiceState& s) noexcept {
-    return std::clamp(float(s.envelopes.vda.level) / kVdaFullLevel, 0.0f, 1.0f);
+inline int mod12(int v) noexcept {
+    return ((v % 12) + 12) % 12;
 }
-
-// Floor of a / 128 for negative a as well.
-inline int floorDiv128(int a) noexcept { return a >= 0 ? a / 128 : -((-a + 127) / 128); }
+inline int s8(const uint8_t* bytes, size_t i) noexcept {
+    return readSigned8(bytes[i]);
+}
+// x * 329 >> 8: a signed amount -99..99 scaled to -127..127.
+inline int32_t amount127(int x) noexcept {
+    return (x * 329) >> 8;
+}
 
 } // namespace
 
-// Pitch-step, cutoff-pole and resonance tables for sampleRate_; built with the tuning
-// and filter code, which reads them from startVoice and updateVoiceTargets.
-void ToneGenerator::buildRateTables() noexcept {}
+// Step, cutoff-pole and resonance tables for sampleRate_.
+void ToneGenerator::buildRateTables() noexcept {
+    controlTables_->build(double(sampleRate_));
+}
 
 int ToneGenerator::panController(int part) const noexcept {
     if (!(track(part).bytes[TrackRecord::kReceive] & kTrackRespondsToControllers)) return 64;
     return channels_[partChannel(part)].pan;
+}
+
+ToneGenerator::VoiceControllers ToneGenerator::voiceControllers(const VoiceState& s) const noexcept {
+    VoiceControllers c;
+    if (!hasPlayData() || s.track == nullptr || s.program == nullptr) return c;
+    const uint8_t receive = s.track->bytes[TrackRecord::kReceive];
+    const MidiChannelState& ch = channels_[partChannel(clampPart(s.part))];
+    if (receive & kTrackRespondsToControllers) {
+        c.modulation = ch.modulation;
+        c.breath = ch.breath;
+        c.effect = ch.effectController;
+        c.volume = ch.volume;
+        c.expression = ch.expression;
+        c.respondsToControllers = true;
+    }
+    if (receive & kTrackRespondsToPressure)
+        c.pressure = std::min(127, ch.channelPressure + ch.polyPressure[s.key & 0x7F]);
+    if (globalByte(GlobalRecord::kReceive) & kReceiveGlobalBend) {
+        c.bend = channels_[globalByte(GlobalRecord::kGlobalChannel) & 0x0F].pitchBend;
+        c.bendRange = readSigned8(globalByte(GlobalRecord::kBendRange));
+    } else {
+        c.bend = ch.pitchBend;
+        c.bendRange = s8(s.program->bytes(), kBendRange);
+    }
+    return c;
+}
+
+// Random tuning: a 16-bit shift register; bits 8-14 as a signed 7-bit value b give
+// floor(b |b| / 256), -16..15 (1/128 semitone).
+int32_t ToneGenerator::nextRandomTuning() noexcept {
+    const uint16_t r = randomTuning_;
+    int b = (r >> 8) & 0x7F;
+    if (b >= 64) b -= 128;
+    randomTuning_ = uint16_t((r << 1) | ((r ^ (r >> 2) ^ (r >> 11) ^ (r >> 15)) & 1));
+    return (b * std::abs(b)) >> 8;
+}
+
+// Scale offset u (1/128 semitone) of a key by the global scale type.
+int32_t ToneGenerator::scaleOffset(int key) noexcept {
+    const int type = std::min<int>(globalByte(GlobalRecord::kScaleType), kScaleTypeLast);
+    const int degree = mod12(key + globalTranspose());
+    switch (type) {
+    case kScaleEqual:
+        return 0;
+    case kScaleRandom:
+        return nextRandomTuning();
+    case kScalePureMajor:
+    case kScalePureMinor: {
+        const int fromScaleKey = mod12(degree - globalByte(GlobalRecord::kRootKey));
+        return type == kScalePureMajor ? VoiceControlTables::pureMajor(fromScaleKey)
+                                       : VoiceControlTables::pureMinor(fromScaleKey);
+    }
+    default: // user scales: -99..99 per note, 99 = one semitone
+        return ToneTables::intensityCurve(readSigned8(globalByte(GlobalRecord::scaleOffset(type, degree))));
+    }
 }
 
 void ToneGenerator::startVoice(VoiceNode& node) noexcept {
@@ -51,11 +114,14 @@ void ToneGenerator::startVoice(VoiceNode& node) noexcept {
     s.track = &track(part);
     s.program = &prog;
     s.oscillatorBlock = pb + (node.oscillator == 1 ? kOsc2Block : kOsc1Block);
+    s.scaleOffset = scaleOffset(node.key);
+    const VoiceControllers c = voiceControllers(s);
 
-    // Scale offset u in 1/128 semitone; the note and the fine tune follow from it.
-    const int u = 0;
-    const int transposed = node.key + globalTranspose() + readSigned8(s.track->bytes[TrackRecord::kTranspose]);
-    const int note = floorDiv128(u + 128 * transposed - 7680) + 60;
+    // The note and the fine tune follow from the scale offset.
+    const int u = s.scaleOffset;
+    const int transposed =
+        node.key + globalTranspose() + readSigned8(s.track->bytes[TrackRecord::kTranspose]);
+    const int note = ((u + 128 * transposed - kNoteBase) >> 7) + 60;
     const int fineTune = u & 127;
     const int pan = panController(part);
     if (oscillatorMode(prog) == kOscModeDrums) {
@@ -71,98 +137,68 @@ void ToneGenerator::startVoice(VoiceNode& node) noexcept {
         findMultisoundZone(v, pb[ProgramRecord::kOsc1Source], pb[ProgramRecord::kOsc1Number], note, fineTune,
                            12 * readSigned8(pb[ProgramRecord::kOsc1Octave]), pan);
     }
+    setUpModulation(v, c);
     setUpEnvelopes(v);
-    if (isVoiceSounding(v)) setUpVoiceSound(v);
+
+    // Level offset by keyboard distance from the centre key, and the velocity factor.
+    const uint8_t* osc = s.oscillatorBlock;
+    const int32_t kbd = (s.key - osc[OscillatorBlock::kLevelCentreKey]) *
+                        amount127(s8(osc, OscillatorBlock::kKeyboardToLevel));
+    s.keyboardLevelOffset = std::clamp(kbd, -2048, 2047) * 4;
+    const int sens = s8(osc, OscillatorBlock::kVelocityToLevel);
+    const int32_t scale = sens < -98 ? -127 : amount127(sens);
+    const int32_t velocity = sens < 0 ? s.velocity : s.velocity - 127;
+    s.velocityFactor = VoiceControlTables::velocityCurve(((scale * velocity + 16129) >> 6) & 255);
+
+    if (isVoiceSounding(v)) setUpVoiceSound(v, c);
 }
 
-// Level, cutoff and pitch at voice start: the voice plays its zone at the recorded
-// pitch through the open filter, at the level of its VDA EG.
-void ToneGenerator::setUpVoiceSound(int voice) noexcept {
-    VoiceBlock& b = blockOf(voice);
-    const int l = voice % kVoiceLaneCount;
-    b.step[l] = 1.0f;
-    b.interpolationFilter[l] = &interpolationFilterSet(interpolationFilterSetForStep(1.0f));
-    b.cutoffCurrent[l] = b.cutoffTarget[l] = b.cutoffStep[l] = 0.0f;
-    b.resonanceCurrent[l] = b.resonanceTarget[l] = b.resonanceStep[l] = 0.0f;
-    b.feedback[l] = 0.0f;
-    b.s1[l] = b.s2[l] = b.s3[l] = b.s4[l] = b.f[l] = 0.0f;
-    b.amplitudeCurrent[l] = b.amplitudeTarget[l] = vdaAmplitude(voices_[voice]);
-    b.amplitudeStep[l] = 0.0f;
+// Cutoff and amplitude set at once without ramps, the filter cleared, then the pitch.
+void ToneGenerator::setUpVoiceSound(int voice, const VoiceControllers& c) noexcept {
+    updateCutoff(voice, c, true);
+    updateAmplitude(voice, c, true);
+    updatePitch(voice, c);
 }
 
-void ToneGenerator::updateControlRate() noexcept {
-    for (int v = 0; v < kVoiceLimit; ++v) {
-        if (!isVoiceSounding(v)) continue;
-        VoiceState& s = voices_[v];
-        if (s.controlCountdown-- > 1) continue;
-        s.controlCountdown = kControlPeriod;
-        advanceEnvelopes(v);
-        if (s.running) updateVoiceTargets(v);
-        const VoiceBlock& b = blockOf(v);
-        if (s.vdaEgFinished() && b.amplitudeCurrent[v % kVoiceLaneCount] < kSilentAmplitude) silenceVoice(v);
-        else updatePan(v);
-    }
-}
-
-// Pitch, cutoff and amplitude targets of a running voice, then the end of a one-shot.
-void ToneGenerator::updateVoiceTargets(int voice) noexcept {
+// The three MGs at voice start. A waveform that restarts with each note, or the part's
+// first voice, starts from phase 0 (an OSC 2 voice takes its partner's phase so that both
+// oscillators of a note move together); otherwise the MG runs free and the voice takes
+// it over from the part's first busy voice.
+void ToneGenerator::setUpModulation(int voice, const VoiceControllers& c) noexcept {
     VoiceState& s = voices_[voice];
-    VoiceBlock& b = blockOf(voice);
-    const int l = voice % kVoiceLaneCount;
-    b.amplitudeTarget[l] = vdaAmplitude(s);
-    b.amplitudeStep[l] = (b.amplitudeTarget[l] - b.amplitudeCurrent[l]) / float(kControlPeriod);
-    if (s.program == nullptr || isMonoProgram(*s.program) || b.sampleEnded[l] == 0) return;
-    if (b.feedback[l] == 0.0f || ++s.retireCounter >= kRetirePeriods) retireVoice(voice);
-}
-
-void ToneGenerator::updatePan(int voice) noexcept {
-    const VoiceState& s = voices_[voice];
-    float d = 1.0f;
-    if (hasPlayData() && (track(s.part).bytes[TrackRecord::kReceive] & kTrackRespondsToControllers)) {
-        const int cc = channels_[partChannel(s.part)].pan;
-        d = cc == 0 ? 0.0f : float(cc - 1) / 63.0f;
+    const uint8_t* pb = s.program->bytes();
+    const int first = findPartVoice(s.part);
+    const bool firstOfPart = first < 0 || first == voice;
+    const VoiceState* partner = nullptr;
+    if (s.oscillator == 1 && s.partner >= 0 && s.partner < kVoiceLimit) {
+        const VoiceNode& p = nodes_[s.partner];
+        if (p.partner == voice && busy_.contains(&p)) partner = &voices_[s.partner];
     }
-    const float angle = std::clamp(0.5f * (s.panPosition + d), 0.0f, 1.0f) * kHalfPi;
-    VoiceBlock& b = blockOf(voice);
-    const int l = voice % kVoiceLaneCount;
-    b.panLeftTarget[l] = std::cos(angle);
-    b.panRightTarget[l] = std::sin(angle);
-    b.panLeftStep[l] = (b.panLeftTarget[l] - b.panLeftCurrent[l]) / kPanRampSamples;
-    b.panRightStep[l] = (b.panRightTarget[l] - b.panRightCurrent[l]) / kPanRampSamples;
+    struct Generator {
+        ModulationGenerator VoiceState::*mg;
+        MgKind kind;
+        int controller;
+    };
+    const Generator generators[] = {
+        {&VoiceState::pitchMg, MgKind::kPitch, c.modulation},
+        {&VoiceState::vdfMg, MgKind::kVdf, c.breath},
+        {&VoiceState::vdaMg, MgKind::kVda, c.effect},
+    };
+    for (const Generator& g : generators) {
+        const MgSettings settings = MgSettings::fromProgram(pb, g.kind);
+        const bool restart = settings.restartEachNote || firstOfPart;
+        ModulationGenerator& mg = s.*g.mg;
+        mg.start(settings, g.kind, s.oscillator, restart, g.controller, c.pressure);
+        if (!restart)
+            mg.takeOver(voices_[first].*g.mg);
+        else if (partner != nullptr)
+            mg.takeOver(partner->*g.mg);
+    }
 }
-
-void ToneGenerator::silenceVoice(int voice) noexcept {
-    VoiceBlock& b = blockOf(voice);
-    const int l = voice % kVoiceLaneCount;
-    b.sampleEnded[l] = -1;
-    b.amplitudeCurrent[l] = b.amplitudeTarget[l] = b.amplitudeStep[l] = 0.0f;
-    b.panLeftCurrent[l] = b.panLeftTarget[l] = b.panLeftStep[l] = 0.0f;
-    b.panRightCurrent[l] = b.panRightTarget[l] = b.panRightStep[l] = 0.0f;
-    b.activeMask &= ~(1 << l);
-}
-
-// ---- Envelopes ----------------------------------------------------------------------
 
 void ToneGenerator::setUpEnvelopes(int voice) noexcept {
     VoiceState& s = voices_[voice];
     s.envelopes.start(s.oscillatorBlock, s.key, s.velocity);
 }
-
-void ToneGenerator::advanceEnvelopes(int voice) noexcept {
-    VoiceState& s = voices_[voice];
-    if (s.oscillatorBlock == nullptr) return;
-    s.envelopes.advancePitch(s.oscillatorBlock, s.velocity);
-    s.envelopes.advanceVdf(s.oscillatorBlock, s.key, s.velocity);
-    const bool mono = s.program != nullptr && isMonoProgram(*s.program);
-    if (s.envelopes.advanceVda(s.oscillatorBlock, s.key, s.velocity, s.decayFactor, mono) == VdaEgOutcome::kRetire)
-        retireVoice(voice);
-}
-
-void ToneGenerator::releaseEnvelopes(int voice) noexcept {
-    VoiceState& s = voices_[voice];
-    if (s.oscillatorBlock != nullptr) s.envelopes.release(s.oscillatorBlock, s.key, s.velocity);
-}
-
-void ToneGenerator::fadeEnvelopes(int voice) noexcept { voices_[voice].envelopes.fadeOut(); }
 
 } // namespace zem

@@ -2,6 +2,8 @@
 // pan and output pair of the voice, or its silent state when there is nothing to play.
 #include "engine/tonegen/ToneGenerator.h"
 
+#include "engine/host/ByteOrder.h"
+#include "engine/tonegen/SoundZones.h"
 #include "engine/tonegen/ToneGeneratorProgram.h"
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 namespace zem {
 namespace {
 
-constexpr uint32_t kReadGuard = 8; // samples after the end that the 8-tap read touches
+constexpr uint32_t kReadGuard = 8;       // samples after the end that the 8-tap read touches
+constexpr int kWholeBufferRootKey = 60;  // the key at which the whole buffer plays at its recorded pitch
+constexpr int32_t kFactorCentre = 32768; // level and decay factors: value x 330 + 32,768
+constexpr int32_t kFactorScale = 330;
 constexpr float kHalfPi = 1.57079632679f;
 
 } // namespace
@@ -57,42 +62,102 @@ void ToneGenerator::setVoiceSilent(int voice) noexcept {
     VoiceState& s = voices_[voice];
     s.running = false;
     s.controlCountdown = kControlPeriod;
+    s.zonePitch = 0;
+    s.levelFactor = s.decayFactor = kFactorCentre;
+    s.cutoffOffset = s.resonanceOffset = 0;
     b.activeMask &= ~(1 << l);
 }
 
-// Without sound tables a voice loops the whole wave buffer from its first sample.
-static bool setUpWholeBuffer(VoiceBlock& b, int l, uint32_t waveLength) noexcept {
+// Without sound tables a multisound voice loops the whole wave buffer from its first
+// sample and a drum voice plays it once.
+static bool setUpWholeBuffer(VoiceBlock& b, int l, uint32_t waveLength, bool loop) noexcept {
     if (b.waveData[l] == nullptr || waveLength < 2 * kReadGuard) return false;
     b.position[l] = 0;
     b.fraction[l] = 0.0f;
     b.loopStart[l] = 0;
     b.loopEnd[l] = waveLength - kReadGuard;
-    b.loopOn[l] = 1;
+    b.loopOn[l] = loop ? 1 : 0;
     b.sampleEnded[l] = 0;
     return true;
 }
 
-void ToneGenerator::findMultisoundZone(int voice, int /*source*/, int /*multisound*/, int /*note*/,
-                                       int /*fineTune*/, int /*octaveShift*/, int panController) noexcept {
-    const int part = voices_[voice].part;
-    if (!setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_)) {
+// Sample positions, pitch and factors of a resolved zone or drum sound.
+void ToneGenerator::setVoiceZone(int voice, const ZonePlayback& z) noexcept {
+    VoiceBlock& b = blockOf(voice);
+    const int l = voice % kVoiceLaneCount;
+    b.position[l] = z.start;
+    b.fraction[l] = 0.0f;
+    b.loopStart[l] = z.loopStart;
+    b.loopEnd[l] = z.end;
+    b.loopOn[l] = z.loopOn ? 1 : 0;
+    b.sampleEnded[l] = 0;
+    VoiceState& s = voices_[voice];
+    s.zonePitch = z.pitch;
+    s.levelFactor = z.levelFactor;
+    s.decayFactor = z.decayFactor;
+    s.cutoffOffset = z.cutoffOffset;
+    s.resonanceOffset = z.resonanceOffset;
+}
+
+void ToneGenerator::findMultisoundZone(int voice, int source, int multisound, int note, int fineTune,
+                                       int octaveShift, int panController) noexcept {
+    VoiceState& s = voices_[voice];
+    const int part = s.part;
+    if (soundSet_.multisounds != nullptr) {
+        ZonePlayback z;
+        if (waveData_ == nullptr ||
+            !SoundZones::multisoundZone(soundSet_, source, multisound, note, fineTune, octaveShift, z)) {
+            setVoiceSilent(voice);
+            return;
+        }
+        setVoiceZone(voice, z);
+        setVoicePan(voice, track(part).bytes[TrackRecord::kPan], panController);
+        setVoiceOutputs(voice, part, false);
+        markVoiceSounding(voice);
+        return;
+    }
+    if (!setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_, true)) {
         setVoiceSilent(voice);
         return;
     }
+    s.zonePitch = fineTune + 128 * (note + octaveShift - kWholeBufferRootKey);
+    s.levelFactor = s.decayFactor = kFactorCentre;
+    s.cutoffOffset = s.resonanceOffset = 0;
     setVoicePan(voice, track(part).bytes[TrackRecord::kPan], panController);
     setVoiceOutputs(voice, part, false);
     markVoiceSounding(voice);
 }
 
-void ToneGenerator::findDrumSoundZone(int voice, int note, int /*fineTune*/, int panController) noexcept {
-    const int part = voices_[voice].part;
+void ToneGenerator::findDrumSoundZone(int voice, int note, int fineTune, int panController) noexcept {
+    VoiceState& s = voices_[voice];
+    const int part = s.part;
     const ProgramRecord& prog = program(part);
+    if (soundSet_.drumSounds != nullptr) {
+        DrumPlayback d;
+        if (waveData_ == nullptr || !SoundZones::drumSoundZone(soundSet_, prog.drumKit.keys, note, fineTune, d) ||
+            d.key < 0 || d.key > 127) {
+            setVoiceSilent(voice);
+            return;
+        }
+        setVoiceZone(voice, d);
+        const DrumKeyRecord& rec = prog.drumKit.keys[d.key];
+        setVoicePan(voice, rec.bytes[DrumKeyRecord::kPan], panController);
+        setVoiceOutputs(voice, part, rec.bytes[DrumKeyRecord::kBus] != 0);
+        markVoiceSounding(voice);
+        return;
+    }
     const int key = findDrumKey(prog, note);
-    if (key < 0 || !setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_)) {
+    if (key < 0 || !setUpWholeBuffer(blockOf(voice), voice % kVoiceLaneCount, waveLength_, false)) {
         setVoiceSilent(voice);
         return;
     }
     const DrumKeyRecord& rec = prog.drumKit.keys[key];
+    const uint8_t* kb = rec.bytes;
+    s.zonePitch = fineTune + 128 * (note - key) + readSigned8(kb[DrumKeyRecord::kTune]) * 128 / 10;
+    s.levelFactor = readSigned8(kb[DrumKeyRecord::kLevel]) * kFactorScale + kFactorCentre;
+    s.decayFactor = readSigned8(kb[DrumKeyRecord::kDecay]) * kFactorScale + kFactorCentre;
+    s.cutoffOffset = readSigned8(kb[DrumKeyRecord::kCutoff]);
+    s.resonanceOffset = readSigned8(kb[DrumKeyRecord::kResonance]);
     setVoicePan(voice, rec.bytes[DrumKeyRecord::kPan], panController);
     setVoiceOutputs(voice, part, rec.bytes[DrumKeyRecord::kBus] != 0);
     markVoiceSounding(voice);

@@ -26,6 +26,24 @@ struct VoiceState {
     const ProgramRecord* program = nullptr; // not owned
     const uint8_t* oscillatorBlock = nullptr; // 41 bytes inside program; not owned
 
+    // Tuning and pitch, 1/128 semitone.
+    int32_t scaleOffset = 0;   // u of the scale at voice start
+    int32_t zonePitch = 0;     // from the zone search; 0 plays the sample at its recorded pitch
+    int32_t pitch = 0;         // the last control period's pitch
+    int32_t filterSet = 0;     // interpolation filter set 0..15
+
+    // What the zone or drum key gives the voice, and what voice start derives from its key
+    // and velocity.
+    int32_t levelFactor = 32768;        // zone level x 330 + 32,768
+    int32_t cutoffOffset = 0;           // zone or drum key, signed
+    int32_t resonanceOffset = 0;        // drum key, signed
+    int32_t keyboardLevelOffset = 0;    // -8192..8188
+    int32_t velocityFactor = 0;         // velocity curve value 60..16383
+
+    // Cutoff and amplitude as the control-rate step last left them.
+    int32_t cutoffIndex = 0;            // 0..8191
+    int32_t lastLevel = 0;              // amplitude level a before the VDA EG
+
     // Control.
     int32_t controlCountdown = kControlPeriod; // samples to the next control update
     bool running = false;                      // targets follow the control-rate step

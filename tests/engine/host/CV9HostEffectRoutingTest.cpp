@@ -151,3 +151,17 @@ TEST_F(EffectRoutingFixture, EarlyReflectionTimeReachesTheUnitTenAboveTheStoredB
     host->setMasterEffectKnobValue(0, 0, 0, 30);
     EXPECT_EQ(host->masterEffectUnit().getParameterValue(0, 20), 40);
 }
+
+TEST_F(EffectRoutingFixture, DelayTypesGetTheWetLevelsTheBlockShows) {
+    std::vector<float> l(32), r(32);
+    float* out[2] = {l.data(), r.data()};
+    host->setBlockSize(32);
+    host->setMasterEffectRoutingParameter(1, 0, 28);
+    for (int i = 0; i < 3; ++i) host->processReplacing(nullptr, out, 32); // the type switch completes
+    host->setMasterEffectRoutingParameter(1, 0, 28);
+    EXPECT_EQ(master()[5], 40);
+    EXPECT_EQ(host->masterEffectUnit().getParameterValue(1, 4), 40) << "the second wet level is sent too";
+    host->setMasterEffectKnobValue(1, 4, 0, 15); // the reflection time of the delay / reflection type
+    EXPECT_EQ(master()[17 + 4], 15);
+    EXPECT_EQ(host->masterEffectUnit().getParameterValue(1, 24), 25);
+}

@@ -1,5 +1,10 @@
 #include "engine/plugin/CV9ResourceManager.h"
 #include "engine/plugin/CV9Vst.h"
+#include "support/SineSoundSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +144,74 @@ TEST(CV9Vst, RendersThroughTheConverterAtTheDeviceRate) {
     float* outputs[2] = {left, right};
     vst.processReplacing(nullptr, outputs, 256);
     for (float v : left) EXPECT_EQ(v, 0.0f) << "nothing plays yet: silence replaces the buffer";
+}
+
+namespace {
+
+struct Rendered {
+    std::vector<float> left, right;
+};
+
+// Plays middle C on the sine set for about one second at a device rate.
+Rendered renderSine(float rate, int block) {
+    static const zem::test::SineSoundSet sine;
+    CV9Vst vst(nullptr);
+    EXPECT_TRUE(vst.initializeInstance());
+    vst.getHost()->setSoundSet(sine.set());
+    vst.setSampleRate(rate);
+    vst.setBlockSize(block);
+    vst.resume();
+    vst.getHost()->setMode(kHostModeProgram, 0);
+    VstMidiEvent on;
+    on.type = kVstMidiType;
+    on.byteSize = int32_t(sizeof on);
+    on.deltaFrames = 0;
+    on.midiData[0] = char(0x90);
+    on.midiData[1] = 60;
+    on.midiData[2] = 100;
+    VstEvent* list[1] = {&on};
+    VstEvents events;
+    events.numEvents = 1;
+    events.events = list;
+    vst.processEvents(&events);
+    Rendered r;
+    std::vector<float> l(static_cast<size_t>(block)), rr(static_cast<size_t>(block));
+    float* outs[2] = {l.data(), rr.data()};
+    for (int done = 0; done < int(rate); done += block) {
+        vst.processReplacing(nullptr, outs, block);
+        r.left.insert(r.left.end(), l.begin(), l.end());
+        r.right.insert(r.right.end(), rr.begin(), rr.end());
+    }
+    return r;
+}
+
+// Frequency from the rising zero crossings between 0.3 s and the end.
+double measuredFrequency(const std::vector<float>& x, float rate) {
+    const size_t from = size_t(0.3 * rate);
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = from + 1; i < x.size(); ++i) {
+        if (x[i - 1] <= 0.0f && x[i] > 0.0f) {
+            const double t = double(i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
+            if (first < 0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+} // namespace
+
+TEST(CV9VstSound, TheSameNotePlaysAtTheSamePitchAtEveryDeviceRate) {
+    // 0.05 Hz: the converter's phase stays exact to a small fraction of a sample per second.
+    constexpr double kTolerance = 0.05;
+    for (float rate : {44100.0f, 48000.0f}) {
+        const Rendered r = renderSine(rate, 128);
+        EXPECT_NEAR(measuredFrequency(r.left, rate), zem::test::SineSoundSet::kFrequency, kTolerance) << rate;
+        float peak = 0;
+        for (float v : r.left) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.01f) << rate;
+        EXPECT_LT(peak, 1.0f) << rate;
+    }
 }

@@ -35,8 +35,11 @@ protected:
         }
         for (ProgramRecord& p : programs) {
             std::memset(p.bytes(), 0, sizeof p);
-            // Both oscillators: VDA EG straight to full level and held there; instant release.
+            // Both oscillators: full level, filter open, VDA EG straight to full level and
+            // held there; instant release.
             for (size_t osc : {kOsc1Block, kOsc2Block}) {
+                p.bytes()[osc + OscillatorBlock::kLevel] = 99;
+                p.bytes()[osc + OscillatorBlock::kCutoff] = 99;
                 p.bytes()[osc + kVdaAttackLevel] = 99;
                 p.bytes()[osc + kVdaBreakPoint] = 99;
                 p.bytes()[osc + kVdaSustainLevel] = 99;
@@ -94,6 +97,36 @@ protected:
             lastCount = count;
             n -= count;
         }
+    }
+
+    // Replaces the wave buffer; the voice slots take it at once.
+    void useWave(std::vector<int16_t> samples) {
+        wave = std::move(samples);
+        tg->setWaveData(wave.data(), uint32_t(wave.size()));
+        tg->initVoiceSlots();
+    }
+
+    // Renders n samples and answers what output channel c received.
+    std::vector<float> collect(int n, int c) {
+        std::vector<float> out;
+        out.reserve(size_t(n));
+        while (n > 0) {
+            const int count = n < kBlock ? n : kBlock;
+            tg->renderBlock(outs, count);
+            lastCount = count;
+            out.insert(out.end(), buffers[c], buffers[c] + count);
+            n -= count;
+        }
+        return out;
+    }
+
+    // Renders sample by sample until voice v has just had its control-rate update.
+    void renderToControlUpdate(int v) {
+        for (int n = 0; n <= kControlPeriod; ++n) {
+            render(1);
+            if (tg->voiceState(v).controlCountdown == kControlPeriod) return;
+        }
+        ADD_FAILURE() << "no control update of voice " << v;
     }
 
     // Peak of output channel c over the last rendered block.

@@ -1,0 +1,44 @@
+// The wave data all tone generators of a process share: read once from "v9pl.dat",
+// unscrambled in place, kept while any generator lives (a use count), emptied with the
+// last. Tone generator constructor and destructor (main thread, under the engine lock);
+// the samples are read-only while any generator holds them, so rendering takes no lock.
+#pragma once
+
+#include "engine/tonegen/SoundSet.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zem {
+
+class WaveDataStore {
+public:
+    // The process-wide store, reading ZEM_RESOURCE_DIR "/v9pl.dat".
+    static WaveDataStore& shared();
+
+    explicit WaveDataStore(std::string path);
+
+    // Counts one more user and loads the file when the buffer is empty. Answers the tables
+    // with the wave data set when the data is loaded and every row of the tables fits in it,
+    // otherwise with none (a missing, truncated or foreign file plays nothing).
+    SoundSet acquire(const SoundSet& tables);
+    // Counts one user less; the last empties the buffer (its memory is kept).
+    void release();
+
+    int32_t useCount() const;
+    uint32_t sampleCount() const;   // samples loaded; 0 while empty
+
+    static constexpr const char* kFileName = "v9pl.dat";
+
+private:
+    void load();   // with the mutex held
+
+    std::string path_;
+    mutable std::recursive_mutex mutex_;
+    std::vector<int16_t> samples_;   // little-endian file samples in host order
+    int32_t useCount_ = 0;
+};
+
+} // namespace zem

@@ -1,0 +1,469 @@
+// wavebuild: writes the engine's sound set from a General MIDI SoundFont as one matched
+// pair: the scrambled wave data file and the C++ source of the multisound, zone,
+// drum-sound, name and category tables. Same SoundFont in, same bytes out.
+//   wavebuild <soundfont.sf2> <v9pl.dat> <GeneratedSoundTables.cpp>
+#include "tools/wavebuild/RegionBuilder.h"
+#include "tools/wavebuild/SoundCatalog.h"
+#include "tools/wavebuild/SoundFontReader.h"
+#include "tools/wavebuild/TableWriter.h"
+
+#include "engine/tonegen/SoundSetCheck.h"
+#include "engine/tonegen/SoundSourceLayout.h"
+#include "engine/tonegen/WaveScramble.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <tuple>
+
+using namespace wavebuild;
+using namespace zem;
+
+namespace {
+
+constexpr int kVelocity = 100;               // the velocity layer taken from the SoundFont
+constexpr int kDrumKitBank = 128;
+constexpr double kMelodicSeconds = 2.5;      // longest one-shot of a multisound
+constexpr double kLoopedSeconds = 1.0;       // sustained sounds keep this much before their loop ends
+constexpr double kDrumSeconds = 2.0;         // longest drum sound
+constexpr double kTargetRms = 0.16;          // zone loudness that levels balance towards
+constexpr uint64_t kMaxWaveBytes = 64ull << 20;
+constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
+
+struct ZoneDraft {
+    int top = 127;
+    int root = 60;
+    int tuneCents = 0;
+    int region = -1;
+    int fixedKey = -1;   // fixed-pitch zone: the kit key whose pitch it keeps
+};
+
+struct MultisoundDraft {
+    MultisoundPick pick;
+    std::vector<ZoneDraft> zones;
+};
+
+struct DrumDraft {
+    DrumPick pick;
+    int region = -1;
+    int tuneCents = 0;   // pitch against the recorded sample
+};
+
+class Builder {
+public:
+    explicit Builder(const SoundFontReader& font) : font_(font) {}
+
+    bool run(const std::string& wavePath, const std::string& tablesPath);
+    const std::string& error() const { return error_; }
+
+private:
+    int region(const SfZone& z, double maxSeconds);
+    const SfZone* layerZone(const SfPreset& p, int key) const;
+    std::vector<ZoneDraft> melodicZones(const MultisoundPick& pick);
+    std::vector<ZoneDraft> kitZones(const MultisoundPick& pick);
+    DrumDraft drumSound(const DrumPick& pick);
+    bool buildRegions();
+    void fitZones(std::vector<ZoneDraft>& zones, int maxZones) const;
+    void balance(std::vector<MultisoundDraft*> sounds, int total) const;
+
+    const SoundFontReader& font_;
+    std::vector<RegionSource> regionSources_;
+    std::map<std::tuple<int, int64_t, int64_t, bool, int64_t, int64_t, double>, int> regionIndex_;
+    std::vector<int> regionSample_;
+    std::vector<Region> regions_;
+    std::string error_;
+};
+
+int Builder::region(const SfZone& z, double maxSeconds) {
+    const auto key = std::make_tuple(z.sample, z.start, z.end, z.loop, z.loopStart, z.loopEnd, maxSeconds);
+    const auto found = regionIndex_.find(key);
+    if (found != regionIndex_.end()) return found->second;
+    RegionSource s;
+    s.rate = font_.samples()[size_t(z.sample)].rate;
+    s.start = z.start;
+    s.end = z.end;
+    s.loop = z.loop;
+    s.loopStart = z.loopStart;
+    s.loopEnd = z.loopEnd;
+    s.maxSeconds = maxSeconds;
+    s.maxLoopedSeconds = kLoopedSeconds;
+    // The recorded note: the root key's frequency less the zone's tuning.
+    s.pitch = 440.0 * std::pow(2.0, (z.root - 69) / 12.0 - z.tuneCents / 1200.0);
+    const int id = int(regionSources_.size());
+    regionSources_.push_back(s);
+    regionSample_.push_back(z.sample);
+    regionIndex_[key] = id;
+    return id;
+}
+
+// The zone that plays key at the chosen velocity, preferring a mono or left sample.
+const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
+    const SfZone* best = nullptr;
+    for (const SfZone& z : p.zones) {
+        if (key < z.keyLow || key > z.keyHigh || z.end - z.start < 16) continue;
+        const bool layer = z.velLow <= kVelocity && kVelocity <= z.velHigh;
+        if (!layer) continue;
+        const int channel = font_.samples()[size_t(z.sample)].channel;
+        if (!best || (font_.samples()[size_t(best->sample)].channel == 2 && channel != 2)) best = &z;
+    }
+    return best;
+}
+
+std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
+    std::vector<ZoneDraft> out;
+    const SfPreset* p = font_.preset(pick.bank, pick.program);
+    if (!p) p = font_.preset(0, pick.program);
+    if (!p) return out;
+    // One zone per key split of the velocity layer, walking the keyboard upward.
+    const SfZone* current = nullptr;
+    for (int key = 0; key < 128; ++key) {
+        const SfZone* z = layerZone(*p, key);
+        if (z == nullptr) continue;
+        if (current && z->sample == current->sample && z->root == current->root && z->tuneCents == current->tuneCents &&
+            z->start == current->start && z->loopStart == current->loopStart) {
+            out.back().top = key;
+            continue;
+        }
+        current = z;
+        ZoneDraft d;
+        d.top = key;
+        d.root = z->root;
+        d.tuneCents = z->tuneCents;
+        d.region = region(*z, kMelodicSeconds);
+        out.push_back(d);
+    }
+    for (ZoneDraft& d : out) {
+        // Whole semitones of the tuning move the root; the rest stays as cents.
+        const int shift = int(std::lround(d.tuneCents / 100.0));
+        d.root = std::clamp(d.root - shift, 0, 127);
+        d.tuneCents -= shift * 100;
+    }
+    fitZones(out, pick.maxZones);
+    return out;
+}
+
+// Keys of a kit as fixed-pitch zones, core keys first when the zone count is limited.
+std::vector<ZoneDraft> Builder::kitZones(const MultisoundPick& pick) {
+    static const int kCoreKeys[] = {36, 38, 42, 46, 49, 51, 45, 48, 50, 39, 37, 44, 47, 43, 41, 35, 40, 57, 53, 55,
+                                    54, 56, 52, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 75, 76, 77};
+    std::vector<ZoneDraft> out;
+    for (int key : kCoreKeys) {
+        if (int(out.size()) >= pick.maxZones) break;
+        DrumPick d;
+        d.kit = pick.program;
+        d.key = key;
+        const DrumDraft dd = drumSound(d);
+        if (dd.region < 0) continue;
+        ZoneDraft z;
+        z.top = key;
+        z.root = key;
+        z.fixedKey = key;
+        z.tuneCents = dd.tuneCents;
+        z.region = dd.region;
+        out.push_back(z);
+    }
+    std::sort(out.begin(), out.end(), [](const ZoneDraft& a, const ZoneDraft& b) { return a.top < b.top; });
+    if (!out.empty()) out.back().top = std::min(127, out.back().root + kMaxRoot);
+    return out;
+}
+
+DrumDraft Builder::drumSound(const DrumPick& pick) {
+    DrumDraft d;
+    d.pick = pick;
+    const SfPreset* kits[] = {font_.preset(kDrumKitBank, pick.kit), font_.preset(kDrumKitBank, 0)};
+    for (const SfPreset* kit : kits) {
+        if (!kit) continue;
+        // The key itself, else the nearest key of the kit that has a sound.
+        for (int distance = 0; distance < 128 && d.region < 0; ++distance) {
+            for (int key : {pick.key - distance, pick.key + distance}) {
+                if (key < 0 || key > 127 || d.region >= 0) continue;
+                if (const SfZone* z = layerZone(*kit, key)) {
+                    // The sound keeps the pitch the kit gives it on its own key.
+                    d.region = region(*z, kDrumSeconds);
+                    d.tuneCents = z->tuneCents + 100 * (key - z->root);
+                }
+            }
+        }
+        if (d.region >= 0) break;
+    }
+    return d;
+}
+
+// Keeps every zone's keys within reach of its root, then merges zones until maxZones remain.
+void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
+    std::vector<ZoneDraft> kept;
+    for (ZoneDraft z : zones) {
+        z.top = std::min(z.top, z.root + kMaxRoot);
+        if (!kept.empty() && z.top <= kept.back().top) continue;
+        if (!kept.empty() && z.root - (kept.back().top + 1) > kMaxRoot)
+            kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
+        kept.push_back(z);
+    }
+    if (!kept.empty()) kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
+    zones = kept;
+    while (int(zones.size()) > std::max(1, maxZones)) {
+        // Drop the narrowest zone whose keys the zone above can take over.
+        int best = -1, bestWidth = 1000;
+        for (size_t i = 0; i + 1 < zones.size(); ++i) {
+            const int low = i == 0 ? 0 : zones[i - 1].top + 1;
+            const int width = zones[i].top - low;
+            if ((i == 0 || zones[i + 1].root - low <= kMaxRoot) && width < bestWidth) {
+                best = int(i);
+                bestWidth = width;
+            }
+        }
+        if (best < 0) break;
+        zones.erase(zones.begin() + best);
+    }
+}
+
+// Splits the widest zones or merges the narrowest until the sounds hold exactly total zones.
+void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
+    auto count = [&] {
+        int n = 0;
+        for (const MultisoundDraft* m : sounds) n += int(m->zones.size());
+        return n;
+    };
+    while (count() > total) {
+        MultisoundDraft* most = nullptr;
+        for (MultisoundDraft* m : sounds)
+            if (!most || m->zones.size() > most->zones.size()) most = m;
+        const size_t before = most->zones.size();
+        fitZones(most->zones, int(before) - 1);
+        if (most->zones.size() == before) break;
+    }
+    while (count() < total) {
+        MultisoundDraft* widest = nullptr;
+        size_t at = 0;
+        int width = 0;
+        for (MultisoundDraft* m : sounds) {
+            if (m->zones.size() >= 255) continue;
+            for (size_t i = 0; i < m->zones.size(); ++i) {
+                const int low = i == 0 ? 0 : m->zones[i - 1].top + 1;
+                if (m->zones[i].top - low > width) {
+                    width = m->zones[i].top - low;
+                    widest = m;
+                    at = i;
+                }
+            }
+        }
+        if (!widest) break;
+        // Two zones over the same stretch: the lower takes the lower half of the keys.
+        ZoneDraft lower = widest->zones[at];
+        const int low = at == 0 ? std::max(0, lower.root - kMaxRoot) : widest->zones[at - 1].top + 1;
+        lower.top = low + (lower.top - low) / 2;
+        widest->zones.insert(widest->zones.begin() + long(at), lower);
+    }
+}
+
+bool Builder::buildRegions() {
+    std::vector<std::vector<float>> frames(font_.samples().size());
+    for (size_t i = 0; i < regionSources_.size(); ++i) {
+        std::vector<float>& f = frames[size_t(regionSample_[i])];
+        if (f.empty()) f = font_.readSample(regionSample_[i]);
+        if (f.empty()) {
+            error_ = "cannot read sample " + font_.samples()[size_t(regionSample_[i])].name;
+            return false;
+        }
+        regionSources_[i].frames = &f;
+    }
+    regions_.assign(regionSources_.size(), Region{});
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < regionSources_.size();) regions_[i] = buildRegion(regionSources_[i]);
+    };
+    std::vector<std::thread> threads;
+    const unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    for (const Region& r : regions_)
+        if (!r.error.empty()) {
+            error_ = r.error;
+            return false;
+        }
+    return true;
+}
+
+int16_t pitchOffset(int cents, const Region& r) {
+    // Subtracted from the pitch: the rate correction of the region, less the tuning.
+    return int16_t(std::clamp<long>(r.pitchCorrection - std::lround(cents * 128.0 / 100.0), -32768, 32767));
+}
+
+int8_t zoneLevel(const Region& r) {
+    // Level factor = level x 330 + 32768 scales the zone linearly around unity.
+    const double gain = r.rms > 1e-6 ? kTargetRms / r.rms : 1.0;
+    return int8_t(std::clamp<long>(std::lround((gain - 1.0) * 32768.0 / 330.0), -99, 99));
+}
+
+bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
+    std::vector<std::vector<MultisoundDraft>> multisounds(kSoundSourceCount);
+    std::vector<std::vector<DrumDraft>> drums(kSoundSourceCount);
+    for (int s = 0; s < kSoundSourceCount; ++s) {
+        const std::vector<MultisoundPick> picks = multisoundPicks(s);
+        if (int(picks.size()) != kSoundSourceCounts[size_t(s)].multisounds) {
+            error_ = "source " + std::to_string(s) + ": " + std::to_string(picks.size()) + " multisounds picked";
+            return false;
+        }
+        for (const MultisoundPick& p : picks) {
+            MultisoundDraft d{p, p.fixedPitch ? kitZones(p) : melodicZones(p)};
+            if (d.zones.empty()) {
+                error_ = "no zones for " + p.name;
+                return false;
+            }
+            multisounds[size_t(s)].push_back(d);
+        }
+        for (const DrumPick& p : drumPicks(s)) {
+            drums[size_t(s)].push_back(drumSound(p));
+            if (drums[size_t(s)].back().region < 0) {
+                error_ = "no drum sound for " + p.name;
+                return false;
+            }
+        }
+        if (int(drums[size_t(s)].size()) != kSoundSourceCounts[size_t(s)].drumSounds) {
+            error_ = "source " + std::to_string(s) + ": drum sound count";
+            return false;
+        }
+    }
+    auto pointers = [](std::vector<MultisoundDraft>& v) {
+        std::vector<MultisoundDraft*> out;
+        for (MultisoundDraft& m : v) out.push_back(&m);
+        return out;
+    };
+    balance(pointers(multisounds[0]), kSource0ZoneCount);
+    balance(pointers(multisounds[1]), kSource1ZoneCount);
+    balance(pointers(multisounds[26]), kSource26ZoneCount);
+
+    if (!buildRegions()) return false;
+
+    // Wave data: the regions one after another, each with its guard.
+    std::vector<int16_t> wave;
+    std::vector<uint32_t> regionStart(regions_.size());
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        regionStart[i] = uint32_t(wave.size());
+        wave.insert(wave.end(), regions_[i].samples.begin(), regions_[i].samples.end());
+    }
+    if (uint64_t(wave.size()) * 2 >= kMaxWaveBytes) {
+        error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 64 MiB";
+        return false;
+    }
+
+    GeneratedTables t;
+    for (int s = 0; s < kSoundSourceCount; ++s) {
+        SoundSourceTable src{};
+        const SoundSourceCounts counts = kSoundSourceCounts[size_t(s)];
+        if (counts.multisounds > 0) {
+            src.multisoundFirst = multisoundRowBase(s);
+            src.multisoundCount = counts.multisounds;
+            src.zoneFirst = s == 1 ? t.sources[0].zoneFirst : int32_t(t.zones.size());
+        }
+        int32_t localZone = s == 1 ? kSource0ZoneCount : 0;
+        for (const MultisoundDraft& m : multisounds[size_t(s)]) {
+            MultisoundRecord rec{};
+            rec.firstZone = localZone;
+            rec.zoneCount = uint8_t(m.zones.size());
+            setName(rec.name, m.pick.name, ' ');
+            t.multisounds.push_back(rec);
+            t.multisoundNames.push_back(nameRow(m.pick.name, SoundNameRow::kMultisoundNameLength, ' ', m.pick.category));
+            for (const ZoneDraft& z : m.zones) {
+                const Region& r = regions_[size_t(z.region)];
+                ZoneRecord zr{};
+                zr.topKey = int8_t(z.top);
+                zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
+                zr.level = zoneLevel(r);
+                zr.pitchOffset = pitchOffset(z.tuneCents, r);
+                zr.start = regionStart[size_t(z.region)];
+                zr.end = zr.start + r.end;
+                zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit : (zr.start & kLoopStartMask);
+                t.zones.push_back(zr);
+                ++localZone;
+            }
+        }
+        if (s == 0) src.zoneCount = kInternalZoneCount;
+        else if (s == 1) src.zoneCount = kInternalZoneCount;
+        else src.zoneCount = counts.multisounds > 0 ? localZone : 0;
+        if (counts.drumSounds > 0) {
+            src.drumSoundFirst = drumSoundRowBase(s);
+            src.drumSoundCount = counts.drumSounds;
+            t.drumSoundNames.push_back(nameRow("No Sound", SoundNameRow::kDrumSoundNameLength, 0, 0));
+        }
+        src.overflowToFirst = s == 1 ? 1 : 0;
+        for (const DrumDraft& d : drums[size_t(s)]) {
+            const Region& r = regions_[size_t(d.region)];
+            DrumSoundRecord rec{};
+            setName(rec.name, d.pick.name, ' ');
+            rec.pitchOffset = pitchOffset(d.tuneCents, r);
+            rec.start = regionStart[size_t(d.region)];
+            rec.end = rec.start + r.end;
+            rec.loop = r.loop ? ((rec.start + r.loopStart) & kLoopStartMask) | kLoopOnBit : (rec.start & kLoopStartMask);
+            t.drumSounds.push_back(rec);
+            t.drumSoundNames.push_back(nameRow(d.pick.name, SoundNameRow::kDrumSoundNameLength, 0, d.pick.category));
+        }
+        t.sources.push_back(src);
+    }
+    t.waveSampleCount = uint32_t(wave.size());
+
+    SoundSet set;
+    set.sources = t.sources.data();
+    set.multisounds = t.multisounds.data();
+    set.multisoundCount = int32_t(t.multisounds.size());
+    set.zones = t.zones.data();
+    set.zoneCount = int32_t(t.zones.size());
+    set.drumSounds = t.drumSounds.data();
+    set.drumSoundCount = int32_t(t.drumSounds.size());
+    set.waveData = wave.data();
+    set.waveSampleCount = uint32_t(wave.size());
+    std::vector<std::string> faults;
+    if (t.multisoundNames.size() != size_t(kMultisoundNameRowCount) || t.drumSoundNames.size() != size_t(kDrumSoundNameRowCount))
+        faults.push_back("name row counts");
+    else
+        faults = SoundSetCheck::faults(set, {t.multisoundNames.data(), t.drumSoundNames.data()});
+    if (!faults.empty()) {
+        for (const std::string& f : faults) std::fprintf(stderr, "wavebuild: %s\n", f.c_str());
+        error_ = std::to_string(faults.size()) + " faults in the generated set";
+        return false;
+    }
+
+    std::vector<uint8_t> bytes(wave.size() * 2);
+    for (size_t i = 0; i < wave.size(); ++i) {
+        bytes[2 * i] = uint8_t(uint16_t(wave[i]));
+        bytes[2 * i + 1] = uint8_t(uint16_t(wave[i]) >> 8);
+    }
+    WaveScramble::apply(bytes.data(), bytes.size());
+    if (!writeFile(wavePath, bytes) || !writeFile(tablesPath, tablesSource(t))) {
+        error_ = "cannot write the output files";
+        return false;
+    }
+    if (std::getenv("WAVEBUILD_REPORT")) {
+        for (size_t i = 0; i < regions_.size(); ++i)
+            std::printf("region %zu %s %zu loop=%d\n", i, font_.samples()[size_t(regionSample_[i])].name.c_str(),
+                        regions_[i].samples.size(), int(regions_[i].loop));
+    }
+    std::printf("wavebuild: %zu regions, %zu zones, %.1f MiB of wave data\n", regions_.size(), t.zones.size(),
+                double(bytes.size()) / (1 << 20));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: wavebuild <soundfont.sf2> <v9pl.dat> <GeneratedSoundTables.cpp>\n");
+        return 2;
+    }
+    SoundFontReader font;
+    if (!font.load(argv[1])) {
+        std::fprintf(stderr, "wavebuild: %s: %s\n", argv[1], font.error().c_str());
+        return 1;
+    }
+    Builder builder(font);
+    if (!builder.run(argv[2], argv[3])) {
+        std::fprintf(stderr, "wavebuild: %s\n", builder.error().c_str());
+        return 1;
+    }
+    return 0;
+}
