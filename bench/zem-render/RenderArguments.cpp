@@ -57,7 +57,7 @@ const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
            "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  --out FILE.wav [--stats]\n";
+           "                  [--syx FILE.syx] --out FILE.wav [--stats]\n";
 }
 
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error) {
@@ -117,6 +117,8 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             if (!value(out.midiFile)) return false;
         } else if (arg == "--out") {
             if (!value(out.outFile)) return false;
+        } else if (arg == "--syx") {
+            if (!value(out.syxFile)) return false;
         } else if (arg == "--notes") {
             if (!value(v)) return false;
             std::stringstream in(v);
