@@ -6,10 +6,10 @@
 #include "engine/fx/CV9fxREVDsp.h"
 
 class CV9fx001Dsp : public CV9fxREVDsp {
- public:
-  CV9fx001Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx001Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const ReverbClassData& data();
-  // The rows of the reverb-time table that fix it (rows 0, 48 and 97 of each lane).
-  static const ReverbLaneTable::LaneAnchors& reverbTimeAnchors();
+    static const ReverbClassData& data();
+    // The rows of the reverb-time table that fix it (rows 0, 48 and 97 of each lane).
+    static const ReverbLaneTable::LaneAnchors& reverbTimeAnchors();
 };

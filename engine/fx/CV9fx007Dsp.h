@@ -6,8 +6,8 @@
 #include "engine/fx/CV9fxERDsp.h"
 
 class CV9fx007Dsp : public CV9fxERDsp {
- public:
-  CV9fx007Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+public:
+    CV9fx007Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const EarlyReflectionClassData& data();
+    static const EarlyReflectionClassData& data();
 };

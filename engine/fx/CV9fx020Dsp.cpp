@@ -61,7 +61,6 @@ void CV9fx020Dsp::loadDefaultShelves() noexcept {
 
 void CV9fx020Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
     CV9fxDsp::attachWorkMemory(memory);
-    placeState();
     loadDefaultShelves();
 }
 
@@ -84,18 +83,14 @@ void CV9fx020Dsp::reset() noexcept {
 void CV9fx020Dsp::queueLowShelf(int frame) noexcept {
     const ShelfSection low = ShelfSection::low(lowGainDb_, lowCorner_);
     for (int side = 0; side < 2; ++side) {
-        queueFloatChange(frame, &state_->lowQ[side], low.q);
-        queueFloatChange(frame, &state_->lowFeedback[side], low.feedback);
-        queueFloatChange(frame, &state_->lowGain[side], low.gain);
+        queueShelf(frame, low, &state_->lowQ[side], &state_->lowFeedback[side], &state_->lowGain[side]);
     }
 }
 
 void CV9fx020Dsp::queueHighShelf(int frame) noexcept {
     const ShelfSection high = ShelfSection::high(highGainDb_, highCorner_);
     for (int side = 0; side < 2; ++side) {
-        queueFloatChange(frame, &state_->highQ[side], high.q);
-        queueFloatChange(frame, &state_->highFeedback[side], high.feedback);
-        queueFloatChange(frame, &state_->highGain[side], high.gain);
+        queueShelf(frame, high, &state_->highQ[side], &state_->highFeedback[side], &state_->highGain[side]);
     }
 }
 

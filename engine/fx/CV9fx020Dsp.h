@@ -57,7 +57,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
     void loadDefaultShelves() noexcept;
     void queueLowShelf(int frame) noexcept;
     void queueHighShelf(int frame) noexcept;

@@ -9,27 +9,26 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/fx/CV9fxDsp.h"
-#include "engine/fx/EffectKnobRange.h"
+#include "engine/fx/CV9fxKnobDsp.h"
 
 // State record at byte 480 of the work memory (word numbers in the comments).
 struct ExciterState {
-  float lowQ[2];           // 0, 1 (left, right)
-  float highQ[2];          // 2, 3
-  float lowFeedback[2];    // 4, 5
-  float highFeedback[2];   // 6, 7
-  float lowGain[2];        // 8, 9
-  float unused10[2];       // 10, 11
-  float highGain[2];       // 12, 13
-  float unused14[2];       // 14, 15
-  float previousInput[2];  // 16, 17
-  float previousLow[2];    // 18, 19
-  float blend[4];          // 20-23
-  int32_t spacing;         // 24: frames, 1..10
-  int32_t unused25;        // 25
-  int32_t position;        // 26: counts down
-  int32_t unused27;        // 27
-  float* buffer;           // 28-29: 32 frames of four lanes (shelved L, R, difference L, R)
+    float lowQ[2];          // 0, 1 (left, right)
+    float highQ[2];         // 2, 3
+    float lowFeedback[2];   // 4, 5
+    float highFeedback[2];  // 6, 7
+    float lowGain[2];       // 8, 9
+    float unused10[2];      // 10, 11
+    float highGain[2];      // 12, 13
+    float unused14[2];      // 14, 15
+    float previousInput[2]; // 16, 17
+    float previousLow[2];   // 18, 19
+    float blend[4];         // 20-23
+    int32_t spacing;        // 24: frames, 1..10
+    int32_t unused25;       // 25
+    int32_t position;       // 26: counts down
+    int32_t unused27;       // 27
+    float* buffer;          // 28-29: 32 frames of four lanes (shelved L, R, difference L, R)
 };
 static_assert(sizeof(ExciterState) == 120);
 static_assert(offsetof(ExciterState, blend) == 20 * 4);
@@ -39,37 +38,31 @@ constexpr std::size_t kExciterBufferOffset = 600;
 constexpr uint32_t kExciterBufferFrames = 32;
 static_assert(kExciterBufferOffset == 480 + sizeof(ExciterState));
 
-class CV9fx023Dsp : public CV9fxDsp {
- public:
-  static constexpr int kBlendParameter = 20;     // -99..99
-  static constexpr int kEmphaticParameter = 21;  // 0..9
-  static constexpr int kHighEqParameter = 26;
-  static constexpr int kLowEqParameter = 27;
-  static constexpr float kInputGain = 0.5f;      // classGainA / classGainB
-  static constexpr float kOutputGain = 8.0f;
+class CV9fx023Dsp : public CV9fxKnobDsp {
+public:
+    static constexpr int kBlendParameter = 20;    // -99..99
+    static constexpr int kEmphaticParameter = 21; // 0..9
+    static constexpr int kHighEqParameter = 26;
+    static constexpr int kLowEqParameter = 27;
+    static constexpr float kInputGain = 0.5f; // classGainA / classGainB
+    static constexpr float kOutputGain = 8.0f;
 
-  CV9fx023Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
+    CV9fx023Dsp(EffectWorkMemory* memory, int64_t queueCapacity);
 
-  static const std::array<EffectKnobRange, 8>& knobs() noexcept;
+    static const EffectKnobRanges& knobs() noexcept;
 
-  float toNormalized(int index, int value) const noexcept override;
-  int fromNormalized(int index, float x) const noexcept override;
-  float setParameter(int index, int frame, float x) noexcept override;
-  float getParameter(int index) const noexcept override;
-  float getDefaultParameter(int index) const noexcept override;
-  void reset() noexcept override;
-  void activate() noexcept override;
-  void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
+    void reset() noexcept override;
+    void activate() noexcept override;
 
-  ExciterState& state() noexcept { return *state_; }
+    ExciterState& state() noexcept { return *state_; }
 
- protected:
-  void processSamples(const float* const* inputs, float* const* outputs, int frames,
-                      int channel) noexcept override;
+protected:
+    void applyKnob(int index, int frame, int step) noexcept override;
+    void processSamples(const float* const* inputs, float* const* outputs, int frames,
+                        int channel) noexcept override;
 
- private:
-  void placeState() noexcept;
+private:
+    void placeState() noexcept override;
 
-  std::array<float, 8> knobValues_{};
-  ExciterState* state_ = nullptr;
+    ExciterState* state_ = nullptr;
 };

@@ -60,11 +60,6 @@ void CV9fx024Dsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fx024Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fx024Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &kTemplate, sizeof(EnsembleState));
@@ -87,20 +82,12 @@ void CV9fx024Dsp::applyKnob(int index, int frame, int step) noexcept {
         for (float& depth : s.depth)
             queueFloatChange(frame, &depth, static_cast<float>(step) * kDepthFramesPerStep);
         break;
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner);
-        queueFloatChange(frame, &s.high.q, high.q);
-        queueFloatChange(frame, &s.high.feedback, high.feedback);
-        queueFloatChange(frame, &s.high.gain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner), s.high);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner);
-        queueFloatChange(frame, &s.low.q, low.q);
-        queueFloatChange(frame, &s.low.feedback, low.feedback);
-        queueFloatChange(frame, &s.low.gain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner), s.low);
         break;
-    }
     default: // 21-25 keep their value only
         break;
     }

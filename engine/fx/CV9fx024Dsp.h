@@ -42,7 +42,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const EnsembleState& state() const noexcept { return *state_; }
     static const EffectKnobRanges& knobs() noexcept;
@@ -53,7 +52,7 @@ protected:
     void applyKnob(int index, int frame, int step) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     const float* wave_;
     EnsembleState* state_ = nullptr;

@@ -82,11 +82,6 @@ void CV9fx025Dsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fx025Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fx025Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &kTemplate, sizeof(RotaryState));

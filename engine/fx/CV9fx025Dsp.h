@@ -65,7 +65,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     // The slow / fast switch: the same as parameter 27 at 0 / 1. The host's
     // controller-92 handling calls it (value > 63 is fast) under the effect lock;
@@ -85,7 +84,7 @@ protected:
     void applyKnob(int index, int frame, int step) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
     void updateTargets(int frame) noexcept;
 
     const float* wave_;

@@ -28,11 +28,6 @@ void CV9fxDST2Dsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxDST2Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxDST2Dsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &data_.stateTemplate, sizeof(DistortionState));
@@ -57,13 +52,9 @@ void CV9fxDST2Dsp::applyKnob(int index, int frame, int step) noexcept {
     case kLevelParameter:
         queueFloatChange(frame, &s.level, levelFromStep(step));
         break;
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.lowQ, low.q);
-        queueFloatChange(frame, &s.lowFeedback, low.feedback);
-        queueFloatChange(frame, &s.lowGain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner1kHz), &s.lowQ, &s.lowFeedback, &s.lowGain);
         break;
-    }
     default: // 20, 21 and 24-26 keep their value only
         break;
     }

@@ -46,7 +46,6 @@ void CV9fxFIXDLY1Dsp::placeState() noexcept {
 
 void CV9fxFIXDLY1Dsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
     CV9fxDsp::attachWorkMemory(memory);
-    placeState();
     resetDelayTaps();
 }
 
@@ -98,18 +97,14 @@ void CV9fxFIXDLY1Dsp::applyKnob(int index, int frame, int step) noexcept {
     case kHighEqParameter: {
         const ShelfSection high = ShelfSection::high(step, kShelfCorner1kHz);
         for (int side = 0; side < 2; ++side) {
-            queueFloatChange(frame, &s.highQ[side], high.q);
-            queueFloatChange(frame, &s.highFeedback[side], high.feedback);
-            queueFloatChange(frame, &s.highGain[side], high.gain);
+            queueShelf(frame, high, &s.highQ[side], &s.highFeedback[side], &s.highGain[side]);
         }
         break;
     }
     case kLowEqParameter: {
         const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
         for (int side = 0; side < 2; ++side) {
-            queueFloatChange(frame, &s.lowQ[side], low.q);
-            queueFloatChange(frame, &s.lowFeedback[side], low.feedback);
-            queueFloatChange(frame, &s.lowGain[side], low.gain);
+            queueShelf(frame, low, &s.lowQ[side], &s.lowFeedback[side], &s.lowGain[side]);
         }
         break;
     }

@@ -52,7 +52,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     FixedDelayState* state_ = nullptr;
     int32_t feedbackStep_ = 0; // last step of parameter 22

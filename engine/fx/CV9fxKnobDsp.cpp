@@ -46,3 +46,10 @@ float CV9fxKnobDsp::getDefaultParameter(int index) const noexcept {
     if (index == zem::fx::kEffectSwitchParameter) return getParameter(index);
     return CV9fxDsp::getDefaultParameter(index);
 }
+
+void CV9fxKnobDsp::queueShelf(int frame, const ShelfSection& shelf, float* q, float* feedback,
+                              float* gain) noexcept {
+    queueFloatChange(frame, q, shelf.q);
+    queueFloatChange(frame, feedback, shelf.feedback);
+    queueFloatChange(frame, gain, shelf.gain);
+}

@@ -10,6 +10,7 @@
 #include "engine/fx/CV9fxDsp.h"
 #include "engine/fx/EffectKnobRange.h"
 #include "engine/fx/FxConstants.h"
+#include "engine/fx/ShelfSection.h"
 
 using EffectKnobRanges = std::array<EffectKnobRange, zem::fx::kKnobCount>; // parameters 20-27
 
@@ -34,6 +35,11 @@ public:
 protected:
     // A knob (20-27) took step e (within its row); write its effect at frame.
     virtual void applyKnob(int index, int frame, int step) noexcept = 0;
+    // Queues the three words of a shelf section (q, feedback, gain) for frame, in that order.
+    void queueShelf(int frame, const ShelfSection& shelf, float* q, float* feedback, float* gain) noexcept;
+    void queueShelf(int frame, const ShelfSection& shelf, ShelfSection& target) noexcept {
+        queueShelf(frame, shelf, &target.q, &target.feedback, &target.gain);
+    }
 
 private:
     const EffectKnobRanges& knobs_;

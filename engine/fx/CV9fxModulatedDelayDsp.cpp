@@ -53,11 +53,6 @@ void CV9fxModulatedDelayDsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxModulatedDelayDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxModulatedDelayDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(ModulatedDelayState));
@@ -103,20 +98,12 @@ void CV9fxModulatedDelayDsp::applyKnob(int index, int frame, int step) noexcept 
         queueIntChange(frame, &s.delay,
                        static_cast<int32_t>(static_cast<float>(step) * kDelayFramesPerMs) + 1);
         break;
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner);
-        queueFloatChange(frame, &s.high.q, high.q);
-        queueFloatChange(frame, &s.high.feedback, high.feedback);
-        queueFloatChange(frame, &s.high.gain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner), s.high);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner);
-        queueFloatChange(frame, &s.low.q, low.q);
-        queueFloatChange(frame, &s.low.feedback, low.feedback);
-        queueFloatChange(frame, &s.low.gain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner), s.low);
         break;
-    }
     default: // 25 (and 23 in the chorus) keep their value only
         break;
     }

@@ -57,7 +57,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     ModulatedDelayKind kind() const noexcept { return kind_; }
     const ModulatedDelayState& state() const noexcept { return *state_; }
@@ -71,7 +70,7 @@ protected:
 private:
     template <bool kFlanger>
     void run(const float* const* inputs, float* const* outputs, int frames, int channel) noexcept;
-    void placeState() noexcept;
+    void placeState() noexcept override;
     std::size_t lineOffset() const noexcept; // byte of the line in the work memory
 
     const ModulatedDelayClassData& data_;

@@ -27,11 +27,6 @@ void CV9fxOVDDsp::placeState() noexcept {
     common().classGainB = 1.0f;
 }
 
-void CV9fxOVDDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxOVDDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &data_.stateTemplate, sizeof(OverdriveState));
@@ -57,20 +52,12 @@ void CV9fxOVDDsp::applyKnob(int index, int frame, int step) noexcept {
     case kLevelParameter:
         queueFloatChange(frame, &s.level, levelFromStep(step));
         break;
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.highQ, high.q);
-        queueFloatChange(frame, &s.highFeedback, high.feedback);
-        queueFloatChange(frame, &s.highGain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner1kHz), &s.highQ, &s.highFeedback, &s.highGain);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner1kHz);
-        queueFloatChange(frame, &s.lowQ, low.q);
-        queueFloatChange(frame, &s.lowFeedback, low.feedback);
-        queueFloatChange(frame, &s.lowGain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner1kHz), &s.lowQ, &s.lowFeedback, &s.lowGain);
         break;
-    }
     default: // 20, 21, 24 and 25 keep their value only
         break;
     }

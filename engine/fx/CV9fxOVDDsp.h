@@ -29,7 +29,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     OverdriveState& state() noexcept { return *state_; }
 
@@ -39,7 +38,7 @@ protected:
                         int channel) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     const OverdriveClassData& data_;
     OverdriveState* state_ = nullptr;

@@ -32,11 +32,6 @@ void CV9fxPHASERDsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fxPHASERDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxPHASERDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(PhaserState));

@@ -43,7 +43,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const PhaserState& state() const noexcept { return *state_; }
     int speedStep() const noexcept { return speedStep_; }
@@ -54,7 +53,7 @@ protected:
     void applyKnob(int index, int frame, int step) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
     void updateSweep(int frame) noexcept;
 
     const float* wave_;

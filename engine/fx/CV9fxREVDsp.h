@@ -9,61 +9,53 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/fx/CV9fxDsp.h"
-#include "engine/fx/EffectKnobRange.h"
+#include "engine/fx/CV9fxKnobDsp.h"
 #include "engine/fx/ReverbLaneTable.h"
 #include "engine/fx/ReverbState.h"
 
 struct ReverbClassData {
-  std::array<EffectKnobRange, 8> knobs;     // parameters 20-27
-  std::array<float, 4> allpass;             // a0-a3
-  std::array<int32_t, 4> allpassDelays;     // d0-d3, frames
-  std::array<int32_t, 4> combDelays;        // frames
-  std::array<float, 4> leftGains;           // left collector gains of combs 0-3
-  std::array<int32_t, 4> leftTaps;          // frames
-  std::array<float, 4> rightGains;
-  std::array<int32_t, 4> rightTaps;
-  float defaultWetLevel;                    // percent
-  float feedBase, leftBase, rightBase, directBase;  // pre-delay tap bases, frames
-  float leftReflection, rightReflection, directReflection;  // full-level reflection gains
-  const ReverbLaneTable* reverbTime;        // 98 rows, parameter 20; not owned
-  const ReverbLaneTable* damping;           // 100 rows, parameter 22; not owned
+    EffectKnobRanges knobs;               // parameters 20-27
+    std::array<float, 4> allpass;         // a0-a3
+    std::array<int32_t, 4> allpassDelays; // d0-d3, frames
+    std::array<int32_t, 4> combDelays;    // frames
+    std::array<float, 4> leftGains;       // left collector gains of combs 0-3
+    std::array<int32_t, 4> leftTaps;      // frames
+    std::array<float, 4> rightGains;
+    std::array<int32_t, 4> rightTaps;
+    float defaultWetLevel;                                   // percent
+    float feedBase, leftBase, rightBase, directBase;         // pre-delay tap bases, frames
+    float leftReflection, rightReflection, directReflection; // full-level reflection gains
+    const ReverbLaneTable* reverbTime;                       // 98 rows, parameter 20; not owned
+    const ReverbLaneTable* damping;                          // 100 rows, parameter 22; not owned
 };
 
-class CV9fxREVDsp : public CV9fxDsp {
- public:
-  static constexpr int kReverbTimeParameter = 20;
-  static constexpr int kHighDampParameter = 22;
-  static constexpr int kPreDelayParameter = 23;
-  static constexpr int kReflectionLevelParameter = 24;
-  static constexpr int kHighEqParameter = 26;
-  static constexpr int kLowEqParameter = 27;
+class CV9fxREVDsp : public CV9fxKnobDsp {
+public:
+    static constexpr int kReverbTimeParameter = 20;
+    static constexpr int kHighDampParameter = 22;
+    static constexpr int kPreDelayParameter = 23;
+    static constexpr int kReflectionLevelParameter = 24;
+    static constexpr int kHighEqParameter = 26;
+    static constexpr int kLowEqParameter = 27;
 
-  // data: the type's class data, kept for the object's life (not owned).
-  CV9fxREVDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ReverbClassData& data);
+    // data: the type's class data, kept for the object's life (not owned).
+    CV9fxREVDsp(EffectWorkMemory* memory, int64_t queueCapacity, const ReverbClassData& data);
 
-  float toNormalized(int index, int value) const noexcept override;
-  int fromNormalized(int index, float x) const noexcept override;
-  float setParameter(int index, int frame, float x) noexcept override;
-  float getParameter(int index) const noexcept override;
-  float getDefaultParameter(int index) const noexcept override;
-  void reset() noexcept override;
-  void activate() noexcept override;
-  void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
+    void reset() noexcept override;
+    void activate() noexcept override;
 
-  const ReverbClassData& classData() const noexcept { return data_; }
-  ReverbState& state() noexcept { return *state_; }
+    const ReverbClassData& classData() const noexcept { return data_; }
+    ReverbState& state() noexcept { return *state_; }
 
- protected:
-  void processSamples(const float* const* inputs, float* const* outputs, int frames,
-                      int channel) noexcept override;
+protected:
+    void applyKnob(int index, int frame, int step) noexcept override;
+    void processSamples(const float* const* inputs, float* const* outputs, int frames,
+                        int channel) noexcept override;
 
- private:
-  void placeState() noexcept;
-  void applyKnob(int knob, int frame, int step) noexcept;
+private:
+    void placeState() noexcept override;
 
-  const ReverbClassData& data_;
-  ReverbState template_{};
-  std::array<float, 8> knobValues_{};  // normalised values of parameters 20-27
-  ReverbState* state_ = nullptr;
+    const ReverbClassData& data_;
+    ReverbState template_{};
+    ReverbState* state_ = nullptr;
 };

@@ -27,11 +27,6 @@ void CV9fxTRMDsp::placeState() noexcept {
     common().classGainB = kInputGain;
 }
 
-void CV9fxTRMDsp::attachWorkMemory(EffectWorkMemory* memory) noexcept {
-    CV9fxDsp::attachWorkMemory(memory);
-    placeState();
-}
-
 void CV9fxTRMDsp::activate() noexcept {
     CV9fxDsp::activate();
     std::memcpy(state_, &template_, sizeof(TremoloState));
@@ -65,20 +60,12 @@ void CV9fxTRMDsp::applyKnob(int index, int frame, int step) noexcept {
     case kShapeParameter:
         queueFloatChange(frame, &s.shapeWeight, static_cast<float>(step) * kShapePerStep);
         break;
-    case kHighEqParameter: {
-        const ShelfSection high = ShelfSection::high(step, kShelfCorner);
-        queueFloatChange(frame, &s.high.q, high.q);
-        queueFloatChange(frame, &s.high.feedback, high.feedback);
-        queueFloatChange(frame, &s.high.gain, high.gain);
+    case kHighEqParameter:
+        queueShelf(frame, ShelfSection::high(step, kShelfCorner), s.high);
         break;
-    }
-    case kLowEqParameter: {
-        const ShelfSection low = ShelfSection::low(step, kShelfCorner);
-        queueFloatChange(frame, &s.low.q, low.q);
-        queueFloatChange(frame, &s.low.feedback, low.feedback);
-        queueFloatChange(frame, &s.low.gain, low.gain);
+    case kLowEqParameter:
+        queueShelf(frame, ShelfSection::low(step, kShelfCorner), s.low);
         break;
-    }
     default: // 24 and 25 keep their value only
         break;
     }

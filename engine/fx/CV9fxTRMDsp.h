@@ -45,7 +45,6 @@ public:
 
     void reset() noexcept override;
     void activate() noexcept override;
-    void attachWorkMemory(EffectWorkMemory* memory) noexcept override;
 
     const TremoloState& state() const noexcept { return *state_; }
     int speedStep() const noexcept { return speedStep_; }
@@ -57,7 +56,7 @@ protected:
     void applyKnob(int index, int frame, int step) noexcept override;
 
 private:
-    void placeState() noexcept;
+    void placeState() noexcept override;
 
     const float* wave_;
     TremoloState template_{};

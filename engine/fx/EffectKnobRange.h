@@ -6,13 +6,13 @@
 #include <cstdint>
 
 struct EffectKnobRange {
-  int32_t min;
-  int32_t max;
-  int32_t initial;
+    int32_t min;
+    int32_t max;
+    int32_t initial;
 
-  // Step e taken from a normalised value: min + clamp(truncate((max - min + 1) x), 0, max - min).
-  int step(float x) const noexcept;
-  // (v - min) / (max - min), not clamped; 0 when min = max.
-  float normalized(int v) const noexcept;
-  float defaultNormalized() const noexcept { return normalized(initial); }
+    // Step e taken from a normalised value: min + clamp(truncate((max - min + 1) x), 0, max - min).
+    int step(float x) const noexcept;
+    // (v - min) / (max - min), not clamped; 0 when min = max.
+    float normalized(int v) const noexcept;
+    float defaultNormalized() const noexcept { return normalized(initial); }
 };

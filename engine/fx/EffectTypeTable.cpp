@@ -59,7 +59,8 @@ constexpr EffectTypeTable kTable = {{
     {EffectType::StereoChorus1, "Stereo Chorus 1", &makeEffectDsp<CV9fx012Dsp>},
     {EffectType::StereoChorus2, "Stereo Chorus 2", &makeEffectDsp<CV9fx013Dsp>},
     {EffectType::StereoFlanger, "Stereo Flanger", &makeEffectDsp<CV9fx014Dsp>},
-    {EffectType::CrossFlanger, "Cross Flanger ", &makeEffectDsp<CV9fx015Dsp>},  // the trailing blank is part of the name
+    {EffectType::CrossFlanger, "Cross Flanger ",
+     &makeEffectDsp<CV9fx015Dsp>}, // the trailing blank is part of the name
     {EffectType::Phaser1, "Phaser 1", &makeEffectDsp<CV9fx016Dsp>},
     {EffectType::Phaser2, "Phaser 2", &makeEffectDsp<CV9fx017Dsp>},
     {EffectType::StereoTremolo1, "Stereo Tremolo 1", &makeEffectDsp<CV9fx018Dsp>},
@@ -82,18 +83,20 @@ constexpr EffectTypeTable kTable = {{
 }};
 
 constexpr bool rowsInTypeOrder() {
-  for (int t = 0; t < zem::fx::kEffectTypeCount; ++t) {
-    if (static_cast<int>(kTable[t].type) != t) return false;
-  }
-  return true;
+    for (int t = 0; t < zem::fx::kEffectTypeCount; ++t) {
+        if (static_cast<int>(kTable[t].type) != t) return false;
+    }
+    return true;
 }
 static_assert(rowsInTypeOrder(), "row n of the effect-type table must describe type n");
 
-}  // namespace
+} // namespace
 
-const EffectTypeTable& effectTypeTable() noexcept { return kTable; }
+const EffectTypeTable& effectTypeTable() noexcept {
+    return kTable;
+}
 
 const char* effectTypeName(int type) noexcept {
-  if (type < 0 || type >= zem::fx::kEffectTypeCount) return "";
-  return kTable[type].name;
+    if (type < 0 || type >= zem::fx::kEffectTypeCount) return "";
+    return kTable[type].name;
 }

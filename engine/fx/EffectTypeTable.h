@@ -14,16 +14,16 @@
 using EffectDspFactory = std::unique_ptr<CV9fxDsp> (*)(EffectWorkMemory* memory, int64_t queueCapacity);
 
 struct EffectTypeRow {
-  EffectType type;
-  const char* name;          // shown name
-  EffectDspFactory create;   // main thread; may throw std::bad_alloc
+    EffectType type;
+    const char* name;        // shown name
+    EffectDspFactory create; // main thread; may throw std::bad_alloc
 };
 
 using EffectTypeTable = std::array<EffectTypeRow, zem::fx::kEffectTypeCount>;
 
 template <class Dsp>
 std::unique_ptr<CV9fxDsp> makeEffectDsp(EffectWorkMemory* memory, int64_t queueCapacity) {
-  return std::make_unique<Dsp>(memory, queueCapacity);
+    return std::make_unique<Dsp>(memory, queueCapacity);
 }
 
 const EffectTypeTable& effectTypeTable() noexcept;

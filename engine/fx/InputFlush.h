@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstdint>
 
-constexpr uint32_t kFlushExponentLimit = 96;  // biased exponent of 2^-31
+constexpr uint32_t kFlushExponentLimit = 96; // biased exponent of 2^-31
 
 inline float flushTinyInput(float x) noexcept {
-  const uint32_t exponent = (std::bit_cast<uint32_t>(x) >> 23) & 0xFFu;
-  return exponent < kFlushExponentLimit ? 0.0f : x;
+    const uint32_t exponent = (std::bit_cast<uint32_t>(x) >> 23) & 0xFFu;
+    return exponent < kFlushExponentLimit ? 0.0f : x;
 }

@@ -19,36 +19,37 @@
 #include <span>
 
 struct TableAnchor {
-  int row;
-  float value;  // signed; the lane's sign is taken from its anchors
+    int row;
+    float value; // signed; the lane's sign is taken from its anchors
 };
 
 class ReverbLaneTable {
- public:
-  static constexpr int kLanes = 4;
-  static constexpr int kMaxRows = 100;
-  static constexpr float kGrid = 1.0f / 512.0f;
-  static constexpr float kLimit = 511.0f / 512.0f;
-  // Comb loop gain per unit of feedback at DC with no damping: 511/512 x 0.966796875.
-  static constexpr double kCombLoopScale = 0.998046875 * 0.966796875;
+public:
+    static constexpr int kLanes = 4;
+    static constexpr int kMaxRows = 100;
+    static constexpr float kGrid = 1.0f / 512.0f;
+    static constexpr float kLimit = 511.0f / 512.0f;
+    // Comb loop gain per unit of feedback at DC with no damping: 511/512 x 0.966796875.
+    static constexpr double kCombLoopScale = 0.998046875 * 0.966796875;
 
-  using LaneAnchors = std::array<std::span<const TableAnchor>, kLanes>;
+    using LaneAnchors = std::array<std::span<const TableAnchor>, kLanes>;
 
-  // anchors of each lane in rising row order, first at row 0, last at rows - 1.
-  // combDelays: frames of the comb each lane's feedback is for.
-  static ReverbLaneTable decay(const LaneAnchors& anchors, const std::array<int32_t, kLanes>& combDelays, int rows);
-  static ReverbLaneTable linear(const LaneAnchors& anchors, int rows);
+    // anchors of each lane in rising row order, first at row 0, last at rows - 1.
+    // combDelays: frames of the comb each lane's feedback is for.
+    static ReverbLaneTable decay(const LaneAnchors& anchors, const std::array<int32_t, kLanes>& combDelays,
+                                 int rows);
+    static ReverbLaneTable linear(const LaneAnchors& anchors, int rows);
 
-  // Decay time in s aimed at by row r of a decay table.
-  static double targetDecaySeconds(int row) noexcept { return (row + 2) * 0.1; }
-  // 60 dB decay time in s of a comb of delay frames whose feedback magnitude is g.
-  static double combDecaySeconds(double g, int32_t delayFrames) noexcept;
+    // Decay time in s aimed at by row r of a decay table.
+    static double targetDecaySeconds(int row) noexcept { return (row + 2) * 0.1; }
+    // 60 dB decay time in s of a comb of delay frames whose feedback magnitude is g.
+    static double combDecaySeconds(double g, int32_t delayFrames) noexcept;
 
-  int rows() const noexcept { return rows_; }
-  // row clamped to 0..rows - 1, lane to 0..3.
-  float at(int lane, int row) const noexcept;
+    int rows() const noexcept { return rows_; }
+    // row clamped to 0..rows - 1, lane to 0..3.
+    float at(int lane, int row) const noexcept;
 
- private:
-  std::array<std::array<float, kMaxRows>, kLanes> values_{};
-  int rows_ = 0;
+private:
+    std::array<std::array<float, kMaxRows>, kLanes> values_{};
+    int rows_ = 0;
 };

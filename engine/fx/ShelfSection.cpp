@@ -4,14 +4,14 @@
 
 namespace {
 ShelfSection fromCoefficients(const ShelfCoefficients& c) noexcept {
-  return ShelfSection{c.q, c.p * kShelfPoleScale, c.r + 1.0f};
+    return ShelfSection{c.q, c.p * kShelfPoleScale, c.r + 1.0f};
 }
-}  // namespace
+} // namespace
 
 ShelfSection ShelfSection::low(int gainDb, int frequencyIndex) noexcept {
-  return fromCoefficients(lowShelfCoefficients(gainDb, frequencyIndex));
+    return fromCoefficients(lowShelfCoefficients(gainDb, frequencyIndex));
 }
 
 ShelfSection ShelfSection::high(int gainDb, int frequencyIndex) noexcept {
-  return fromCoefficients(highShelfCoefficients(gainDb, frequencyIndex));
+    return fromCoefficients(highShelfCoefficients(gainDb, frequencyIndex));
 }

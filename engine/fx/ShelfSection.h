@@ -7,17 +7,17 @@
 #pragma once
 
 struct ShelfSection {
-  float q;
-  float feedback;
-  float gain;
+    float q;
+    float feedback;
+    float gain;
 
-  static ShelfSection low(int gainDb, int frequencyIndex) noexcept;
-  static ShelfSection high(int gainDb, int frequencyIndex) noexcept;
+    static ShelfSection low(int gainDb, int frequencyIndex) noexcept;
+    static ShelfSection high(int gainDb, int frequencyIndex) noexcept;
 
-  // One sample of the section given its previous input and previous output.
-  float run(float x, float previousX, float previousY) const noexcept {
-    return gain * (x + q * previousX) + feedback * previousY;
-  }
+    // One sample of the section given its previous input and previous output.
+    float run(float x, float previousX, float previousY) const noexcept {
+        return gain * (x + q * previousX) + feedback * previousY;
+    }
 };
 
-constexpr int kShelfCorner1kHz = 17;  // corner index of the 1 kHz shelves
+constexpr int kShelfCorner1kHz = 17; // corner index of the 1 kHz shelves

@@ -16,16 +16,7 @@ constexpr float kTapScale = 1.0f / 32768.0f;   // taps are scaled by 2^15
 constexpr float kInputScale = 1.0f / 256.0f;   // 16-bit sample to filter input
 constexpr float kOutputScale = 1.0f / 256.0f;
 constexpr float kFilterLimit = 32767.0f;       // filter input clamp
-
-// Ramp to target: next = current + step, held at the target once it passes it.
-inline Float4 ramp(Float4 current, Float4 target, Float4 step) noexcept {
-    const Float4 next = current + step;
-    return selectPositive(step, min(next, target), max(next, target));
-}
-
-inline void rampField(float* current, const float* target, const float* step) noexcept {
-    ramp(Float4::load(current), Float4::load(target), Float4::load(step)).store(current);
-}
+constexpr int kFilterGroup = 4;                // blocks whose filters run interleaved
 
 // Wraps or holds a lane whose position has reached its end.
 inline void endLane(VoiceBlock& block, int l) noexcept {
@@ -42,55 +33,50 @@ inline void endLane(VoiceBlock& block, int l) noexcept {
     }
 }
 
+// The 8-sample window of lane l when it reaches past the data (a one-shot held at its end on
+// the last samples): the last sample repeated instead of a read beyond the buffer.
+inline const int16_t* edgeWindow(const VoiceBlock& block, int l, int16_t* edge) noexcept {
+    const uint32_t length = block.waveLength[l];
+    const uint32_t pos = block.position[l];
+    for (int k = 0; k < kInterpolationTapCount; ++k) {
+        const uint64_t i = uint64_t(pos) + uint64_t(k);
+        edge[k] = length == 0 ? int16_t(0) : block.waveData[l][i < length ? i : length - 1];
+    }
+    return edge;
+}
+
 #ifdef ZEM_FETCH_SSE2
 
-// All four lanes at once: row choice, advance and end test in vector form; only the
-// 8-sample window product is per lane. Lanes not fetched read a zero window and keep
-// their position. Returns the number of lanes fetched.
-inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
-    alignas(16) static const int16_t kZeroWindow[kInterpolationTapCount] = {};
-    int lanes = 0; // bit l: lane l is fetched
-    for (int l = 0; l < kVoiceLaneCount; ++l) lanes |= (block.waveData[l] != nullptr ? 1 : 0) << l;
-    lanes &= block.activeMask;
-    if (lanes == 0) return 0;
-    const int fetched = __builtin_popcount(unsigned(lanes));
-    // Built in registers: a mask stored lane by lane and loaded whole would stall the load.
+// Lane mask of bits 0..3: all ones in lane l where bit l is set.
+inline __m128i laneMask(int bits) noexcept {
     const __m128i laneBits = _mm_set_epi32(8, 4, 2, 1);
-    const __m128i onMask = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(lanes), laneBits), laneBits);
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), laneBits), laneBits);
+}
 
-    const __m128 fraction = _mm_load_ps(block.fraction);
-    const __m128 q = _mm_mul_ps(fraction, _mm_set1_ps(4.0f));
-    // Row 0..3 even for a fraction outside [0, 1).
-    const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(3.0f)));
-    const __m128 t = _mm_sub_ps(q, _mm_cvtepi32_ps(r));
-    alignas(16) int32_t row[kVoiceLaneCount];
-    _mm_store_si128(reinterpret_cast<__m128i*>(row), r);
+// Bits 0..3: lanes whose wave-data pointer is not null (a 64-bit zero test from 32-bit compares).
+inline int lanesWithWaveData(const VoiceBlock& block) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* pointers = reinterpret_cast<const __m128i*>(block.waveData);
+    const __m128 zero01 = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(pointers), zero));
+    const __m128 zero23 = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(pointers + 1), zero));
+    const __m128 low = _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 high = _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(3, 1, 3, 1));
+    return ~_mm_movemask_ps(_mm_and_ps(low, high)) & 15;
+}
 
+// Sample fetch of a block, the four lanes' windows and filter rows chosen: the row products,
+// their horizontal sums, the interpolation between the two rows, the advance and the end test,
+// all in vector form. Lanes not in `lanes` keep their position and fraction (their windows read
+// zeros). Writes all four samples.
+inline void interpolateAndAdvance(VoiceBlock& block, const int16_t* const* x, const char* const* rows,
+                                  __m128 fraction, __m128 t, __m128i oldPosition, int lanes,
+                                  float* samples) noexcept {
     __m128i pa[kVoiceLaneCount];
     __m128i pb[kVoiceLaneCount];
-    alignas(16) int16_t edge[kVoiceLaneCount][kInterpolationTapCount];
     for (int l = 0; l < kVoiceLaneCount; ++l) {
-        const int16_t* x = kZeroWindow;
-        if ((lanes >> l) & 1) {
-            const uint32_t length = block.waveLength[l];
-            const uint32_t pos = block.position[l];
-            if (length >= uint32_t(kInterpolationTapCount) && pos <= length - kInterpolationTapCount) {
-                x = block.waveData[l] + pos;
-            } else {
-                // The window reaches past the data (a one-shot held at its end on the last
-                // samples): repeat the last sample instead of reading beyond the buffer.
-                for (int k = 0; k < kInterpolationTapCount; ++k) {
-                    const uint64_t i = uint64_t(pos) + uint64_t(k);
-                    edge[l][k] = length == 0 ? int16_t(0) : block.waveData[l][i < length ? i : length - 1];
-                }
-                x = edge[l];
-            }
-        }
-        const InterpolationFilterSet* set = block.interpolationFilter[l];
-        if (set == nullptr) set = &interpolationFilterSet(0);
-        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
-        pa[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set->rows[row[l]])));
-        pb[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set->rows[row[l] + 1])));
+        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x[l]));
+        pa[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[l])));
+        pb[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[l] + 16)));
     }
     // Horizontal sums of the four lanes' partial products: lane l of a (b) = row r (r + 1) . x.
     auto reduce = [](const __m128i* p) {
@@ -107,12 +93,16 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
     __m128 next = _mm_add_ps(fraction, _mm_load_ps(block.step));
     const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(next, _mm_setzero_ps()), _mm_set1_ps(16777216.0f)));
     next = _mm_sub_ps(next, _mm_cvtepi32_ps(whole));
-    const __m128i oldPosition = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.position));
-    const __m128i position = _mm_add_epi32(oldPosition, whole);
-    const __m128 onFloat = _mm_castsi128_ps(onMask);
-    _mm_store_ps(block.fraction, _mm_or_ps(_mm_and_ps(onFloat, next), _mm_andnot_ps(onFloat, fraction)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(block.position),
-                     _mm_or_si128(_mm_and_si128(onMask, position), _mm_andnot_si128(onMask, oldPosition)));
+    __m128i position = _mm_add_epi32(oldPosition, whole);
+    __m128i onMask = _mm_set1_epi32(-1);
+    if (lanes != 15) {
+        onMask = laneMask(lanes);
+        const __m128 onFloat = _mm_castsi128_ps(onMask);
+        next = _mm_or_ps(_mm_and_ps(onFloat, next), _mm_andnot_ps(onFloat, fraction));
+        position = _mm_or_si128(_mm_and_si128(onMask, position), _mm_andnot_si128(onMask, oldPosition));
+    }
+    _mm_store_ps(block.fraction, next);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block.position), position);
 
     // End test, unsigned: position >= end is !(end > position) with the sign bits flipped.
     const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
@@ -122,7 +112,63 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
     if (atEnd != 0)
         for (int l = 0; l < kVoiceLaneCount; ++l)
             if ((atEnd >> l) & 1) endLane(block, l);
-    return fetched;
+}
+
+// Step 2 for all four lanes: row choice and window bounds in vector form, then
+// interpolateAndAdvance. Returns the number of lanes fetched.
+inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSet, float* samples) noexcept {
+    const __m128 fraction = _mm_load_ps(block.fraction);
+    const __m128 q = _mm_mul_ps(fraction, _mm_set1_ps(4.0f));
+    // Row 0..3 even for a fraction outside [0, 1) (NaN included: max returns its second operand).
+    const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(3.0f)));
+    const __m128 t = _mm_sub_ps(q, _mm_cvtepi32_ps(r));
+    alignas(16) uint32_t rowOffset[kVoiceLaneCount]; // bytes: row r of the lane's set
+    _mm_store_si128(reinterpret_cast<__m128i*>(rowOffset), _mm_slli_epi32(r, 4)); // 16 bytes per row
+
+    // A window reaches past the data when position > length - 8 or length < 8 (unsigned
+    // compares by flipping the sign bits).
+    const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i oldPosition = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.position));
+    const __m128i length = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.waveLength));
+    const __m128i lastStart = _mm_xor_si128(_mm_sub_epi32(length, _mm_set1_epi32(kInterpolationTapCount)), bias);
+    const __m128i tooShort = _mm_cmpgt_epi32(_mm_set1_epi32(int32_t(uint32_t(kInterpolationTapCount) ^ 0x80000000u)),
+                                             _mm_xor_si128(length, bias));
+    const __m128i past = _mm_cmpgt_epi32(_mm_xor_si128(oldPosition, bias), lastStart);
+    const int atEdge = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(tooShort, past)));
+
+    const int16_t* const* wave = block.waveData;
+    const InterpolationFilterSet* const* sets = block.interpolationFilter;
+    const int16_t* x[kVoiceLaneCount];
+    const char* rows[kVoiceLaneCount];
+    const int lanes = block.activeMask & lanesWithWaveData(block);
+    if ((lanes & ~atEdge) == 15) {
+        // The usual case: four sounding lanes reading inside their data.
+        for (int l = 0; l < kVoiceLaneCount; ++l) {
+            x[l] = wave[l] + block.position[l];
+            rows[l] = reinterpret_cast<const char*>(sets[l] != nullptr ? sets[l] : defaultSet) + rowOffset[l];
+        }
+        interpolateAndAdvance(block, x, rows, fraction, t, oldPosition, 15, samples);
+        return kVoiceLaneCount;
+    }
+
+    if (lanes == 0) {
+        _mm_store_ps(samples, _mm_setzero_ps());
+        return 0;
+    }
+    alignas(16) static const int16_t kZeroWindow[kInterpolationTapCount] = {};
+    alignas(16) int16_t edge[kVoiceLaneCount][kInterpolationTapCount];
+    for (int l = 0; l < kVoiceLaneCount; ++l) {
+        if (((lanes >> l) & 1) == 0)
+            x[l] = kZeroWindow;
+        else if (((atEdge >> l) & 1) == 0)
+            x[l] = wave[l] + block.position[l];
+        else
+            x[l] = edgeWindow(block, l, edge[l]);
+        rows[l] = reinterpret_cast<const char*>(sets[l] != nullptr ? sets[l] : defaultSet) + rowOffset[l];
+    }
+    interpolateAndAdvance(block, x, rows, fraction, t, oldPosition, lanes, samples);
+    // Bits set in a 4-bit mask, as a nibble table.
+    return int((0x4332322132212110ull >> (lanes * 4)) & 15);
 }
 
 #else
@@ -138,9 +184,8 @@ inline void dotRows(const int16_t* x, const int16_t* rowA, const int16_t* rowB, 
     }
 }
 
-// One lane's interpolated sample, then its advance and end test. interpolated sample, then its advance and end test.
-inline float fetchLane(VoiceBlock& block, int l) noexcept {
-    const int16_t* wave = block.waveData[l];
+// One lane's interpolated sample, then its advance and end test.
+inline float fetchLane(VoiceBlock& block, int l, const InterpolationFilterSet* defaultSet) noexcept {
     const uint32_t length = block.waveLength[l];
     const uint32_t pos = block.position[l];
     const float fraction = block.fraction[l];
@@ -151,24 +196,15 @@ inline float fetchLane(VoiceBlock& block, int l) noexcept {
     const float t = q - float(r);
 
     const InterpolationFilterSet* set = block.interpolationFilter[l];
-    if (set == nullptr) set = &interpolationFilterSet(0);
+    if (set == nullptr) set = defaultSet;
 
+    alignas(16) int16_t edge[kInterpolationTapCount];
+    const int16_t* x = length >= uint32_t(kInterpolationTapCount) && pos <= length - kInterpolationTapCount
+                           ? block.waveData[l] + pos
+                           : edgeWindow(block, l, edge);
     int32_t a = 0;
     int32_t b = 0;
-    if (length >= uint32_t(kInterpolationTapCount) && pos <= length - kInterpolationTapCount) {
-        dotRows(wave + pos, set->rows[r], set->rows[r + 1], a, b);
-    } else {
-        // The window reaches past the data (a one-shot held at its end on the last samples):
-        // repeat the last sample instead of reading beyond the buffer.
-        alignas(16) int16_t x[kInterpolationTapCount] = {};
-        if (length > 0) {
-            for (int k = 0; k < kInterpolationTapCount; ++k) {
-                const uint64_t i = uint64_t(pos) + uint64_t(k);
-                x[k] = wave[i < length ? i : length - 1];
-            }
-        }
-        dotRows(x, set->rows[r], set->rows[r + 1], a, b);
-    }
+    dotRows(x, set->rows[r], set->rows[r + 1], a, b);
     const float fa = float(a);
     const float sample = (fa + (float(b) - fa) * t) * kTapScale;
 
@@ -183,11 +219,12 @@ inline float fetchLane(VoiceBlock& block, int l) noexcept {
     return sample;
 }
 
-inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
+inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSet, float* samples) noexcept {
     int fetched = 0;
     for (int l = 0; l < kVoiceLaneCount; ++l) {
+        samples[l] = 0.0f;
         if (((block.activeMask >> l) & 1) != 0 && block.waveData[l] != nullptr) {
-            samples[l] = fetchLane(block, l);
+            samples[l] = fetchLane(block, l, defaultSet);
             ++fetched;
         }
     }
@@ -196,52 +233,78 @@ inline int fetchLanes(VoiceBlock& block, float* samples) noexcept {
 
 #endif
 
-// Steps 1 and 2: ramps and sample fetch.
-inline int rampAndFetch(VoiceBlock& block, float* samples) noexcept {
-    rampField(block.cutoffCurrent, block.cutoffTarget, block.cutoffStep);
-    rampField(block.resonanceCurrent, block.resonanceTarget, block.resonanceStep);
-    rampField(block.amplitudeCurrent, block.amplitudeTarget, block.amplitudeStep);
-    rampField(block.panLeftCurrent, block.panLeftTarget, block.panLeftStep);
-    rampField(block.panRightCurrent, block.panRightTarget, block.panRightStep);
-
-    return fetchLanes(block, samples);
-}
-
-// Steps 3 and 4: the four-pole filter with delayed resonance feedback, then amplitude and pan.
-inline void filterAndOutput(VoiceBlock& block, const float* samples) noexcept {
-    const Float4 p = Float4::load(block.cutoffCurrent);
-    const Float4 g = Float4::load(block.resonanceCurrent);
-    const Float4 k = Float4::load(block.feedback);
-    Float4 s1 = Float4::load(block.s1);
-    Float4 s2 = Float4::load(block.s2);
-    Float4 s3 = Float4::load(block.s3);
-    Float4 s4 = Float4::load(block.s4);
-    const Float4 f = Float4::load(block.f);
-
-    const Float4 i = s4 - g * f;
-    const Float4 fb = f + g * i;
-    Float4 u = Float4::load(samples) * Float4::splat(kInputScale) - k * fb;
-    u = min(max(u, Float4::splat(-kFilterLimit)), Float4::splat(kFilterLimit));
-    s1 = u + p * (s1 - u);
-    s2 = s1 + p * (s2 - s1);
-    s3 = s2 + p * (s3 - s2);
-    s4 = s3 + p * (s4 - s3);
-
-    s1.store(block.s1);
-    s2.store(block.s2);
-    s3.store(block.s3);
-    s4.store(block.s4);
-    i.store(block.f);
-
-    const Float4 y = s4 * Float4::load(block.amplitudeCurrent) * Float4::splat(kOutputScale);
-    alignas(16) float left[kVoiceLaneCount];
-    alignas(16) float right[kVoiceLaneCount];
-    (y * Float4::load(block.panLeftCurrent)).store(left);
-    (y * Float4::load(block.panRightCurrent)).store(right);
-    float sink = 0.0f; // takes the output of a lane whose accumulators were never set
-    for (int l = 0; l < kVoiceLaneCount; ++l) {
-        *(block.outLeft[l] ? block.outLeft[l] : &sink) += left[l];
-        *(block.outRight[l] ? block.outRight[l] : &sink) += right[l];
+// Steps 1, 3 and 4 for N blocks at once (the fetch, step 2, has run before: it reads none of
+// the ramped values): the ramps, the four-pole filter with delayed resonance feedback, then
+// amplitude and pan. Each step is written for all N blocks before the next, so that the long
+// dependency chain of the filter of one block overlaps with that of the others.
+template <int N>
+inline void rampFilterAndOutput(VoiceBlock* const* blocks, const float (*samples)[kVoiceLaneCount]) noexcept {
+    auto rampOf = [](float* current, const float* target, const float* step) noexcept {
+        const Float4 value = ramp(Float4::load(current), Float4::load(target), Float4::load(step));
+        value.store(current);
+        return value;
+    };
+    Float4 p[N], g[N], y[N];
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        p[j] = rampOf(b.cutoffCurrent, b.cutoffTarget, b.cutoffStep);
+        g[j] = rampOf(b.resonanceCurrent, b.resonanceTarget, b.resonanceStep);
+    }
+    Float4 u[N];
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        const Float4 f = Float4::load(b.f);
+        const Float4 i = Float4::load(b.s4) - g[j] * f;
+        const Float4 fb = f + g[j] * i;
+        i.store(b.f);
+        u[j] = Float4::load(samples[j]) * Float4::splat(kInputScale) - Float4::load(b.feedback) * fb;
+        u[j] = min(max(u[j], Float4::splat(-kFilterLimit)), Float4::splat(kFilterLimit));
+    }
+    Float4 s[N];
+    for (int j = 0; j < N; ++j) {
+        s[j] = u[j] + p[j] * (Float4::load(blocks[j]->s1) - u[j]);
+        s[j].store(blocks[j]->s1);
+    }
+    for (int j = 0; j < N; ++j) {
+        s[j] = s[j] + p[j] * (Float4::load(blocks[j]->s2) - s[j]);
+        s[j].store(blocks[j]->s2);
+    }
+    for (int j = 0; j < N; ++j) {
+        s[j] = s[j] + p[j] * (Float4::load(blocks[j]->s3) - s[j]);
+        s[j].store(blocks[j]->s3);
+    }
+    for (int j = 0; j < N; ++j) {
+        s[j] = s[j] + p[j] * (Float4::load(blocks[j]->s4) - s[j]);
+        s[j].store(blocks[j]->s4);
+    }
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        const Float4 amplitude = rampOf(b.amplitudeCurrent, b.amplitudeTarget, b.amplitudeStep);
+        y[j] = s[j] * amplitude * Float4::splat(kOutputScale);
+    }
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        const Float4 panLeft = rampOf(b.panLeftCurrent, b.panLeftTarget, b.panLeftStep);
+        const Float4 panRight = rampOf(b.panRightCurrent, b.panRightTarget, b.panRightStep);
+        alignas(16) float left[kVoiceLaneCount];
+        alignas(16) float right[kVoiceLaneCount];
+        (y[j] * panLeft).store(left);
+        (y[j] * panRight).store(right);
+        float* const* outLeft = b.outLeft;
+        float* const* outRight = b.outRight;
+        if (outLeft[0] && outLeft[1] && outLeft[2] && outLeft[3] && outRight[0] && outRight[1] && outRight[2] &&
+            outRight[3]) {
+            for (int l = 0; l < kVoiceLaneCount; ++l) {
+                *outLeft[l] += left[l];
+                *outRight[l] += right[l];
+            }
+        } else {
+            float sink = 0.0f; // takes the output of a lane whose accumulators were never set
+            for (int l = 0; l < kVoiceLaneCount; ++l) {
+                *(outLeft[l] ? outLeft[l] : &sink) += left[l];
+                *(outRight[l] ? outRight[l] : &sink) += right[l];
+            }
+        }
     }
 }
 
@@ -251,11 +314,12 @@ int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulat
                      int accumulatorCount) noexcept {
     if (accumulators != nullptr && accumulatorCount > 0)
         std::memset(accumulators, 0, sizeof(float) * size_t(accumulatorCount));
-    // Two passes over the sounding blocks: the fetches first, then the filters, so that the
-    // filters' long dependency chains of different blocks overlap.
+    // Two passes over the sounding blocks: the fetches first, then the ramps, filters and outputs
+    // of kFilterGroup blocks at a time, so that the filters' long dependency chains overlap.
     constexpr int kChunk = kVoiceBlockLimit;
     alignas(16) float samples[kChunk][kVoiceLaneCount];
     VoiceBlock* sounding[kChunk];
+    const InterpolationFilterSet* defaultSet = &interpolationFilterSet(0); // for a lane without a set
     int voices = 0;
     for (int first = 0; first < blockCount; first += kChunk) {
         const int last = first + kChunk < blockCount ? first + kChunk : blockCount;
@@ -263,11 +327,12 @@ int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulat
         for (int n = first; n < last; ++n) {
             VoiceBlock* block = blocks[n];
             if (block == nullptr || block->activeMask == 0) continue;
-            std::memset(samples[count], 0, sizeof(samples[count]));
-            voices += rampAndFetch(*block, samples[count]);
+            voices += fetchLanes(*block, defaultSet, samples[count]);
             sounding[count++] = block;
         }
-        for (int n = 0; n < count; ++n) filterAndOutput(*sounding[n], samples[n]);
+        int n = 0;
+        for (; n + kFilterGroup <= count; n += kFilterGroup) rampFilterAndOutput<kFilterGroup>(sounding + n, samples + n);
+        for (; n < count; ++n) rampFilterAndOutput<1>(sounding + n, samples + n);
     }
     return voices;
 }

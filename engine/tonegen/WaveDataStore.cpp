@@ -1,5 +1,6 @@
 #include "engine/tonegen/WaveDataStore.h"
 
+#include "engine/host/BundleResourcePath.h"
 #include "engine/tonegen/WaveScramble.h"
 
 #include <bit>
@@ -9,7 +10,7 @@
 namespace zem {
 
 WaveDataStore& WaveDataStore::shared() {
-    static WaveDataStore store(std::string(ZEM_RESOURCE_DIR) + "/" + kFileName);
+    static WaveDataStore store{std::string()};
     return store;
 }
 
@@ -39,7 +40,9 @@ uint32_t WaveDataStore::sampleCount() const {
 
 void WaveDataStore::load() {
     if (!samples_.empty()) return;
-    std::FILE* file = std::fopen(path_.c_str(), "rb");
+    // The shared store finds the file in the resource folder each time it loads.
+    const std::string path = path_.empty() ? bundleResourcePath(kFileName) : path_;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

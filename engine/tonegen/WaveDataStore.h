@@ -15,9 +15,10 @@ namespace zem {
 
 class WaveDataStore {
 public:
-    // The process-wide store, reading ZEM_RESOURCE_DIR "/v9pl.dat".
+    // The process-wide store, reading "v9pl.dat" from the resource folder.
     static WaveDataStore& shared();
 
+    // A store reading path; an empty path means the resource folder's file.
     explicit WaveDataStore(std::string path);
 
     // Counts one more user and loads the file when the buffer is empty. Answers the tables

@@ -44,18 +44,6 @@ class DelayEqDriveTypes : public testing::TestWithParam<TypeCase> {
 protected:
     DelayEqDriveTypes() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
 
-    static void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
-                << what << " sample " << i << " = " << v[i];
-        }
-    }
-    void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
-        harness.render(left, right);
-        expectFiniteAndBounded(left, what);
-        expectFiniteAndBounded(right, what);
-    }
-
     EffectDspHarness harness;
     std::mt19937 rng{97531};
 };
@@ -67,18 +55,19 @@ TEST_P(DelayEqDriveTypes, StaysFiniteAndBoundedOnHostileSignals) {
         noiseL[i] = full(rng);
         noiseR[i] = full(rng);
     }
-    renderAndCheck(noiseL, noiseR, "full-scale noise");
+    harness.renderAndCheck(noiseL, noiseR, "full-scale noise");
 
     std::vector<float> impulse(kFrames, 0.0f);
     impulse[0] = 1.0f;
-    renderAndCheck(impulse, impulse, "impulse");
-    renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "full-scale DC");
-    renderAndCheck(std::vector<float>(kFrames, std::numeric_limits<float>::denorm_min()),
-                   std::vector<float>(kFrames, -1e-38f), "denormal-range input");
+    harness.renderAndCheck(impulse, impulse, "impulse");
+    harness.renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f),
+                           "full-scale DC");
+    harness.renderAndCheck(std::vector<float>(kFrames, std::numeric_limits<float>::denorm_min()),
+                           std::vector<float>(kFrames, -1e-38f), "denormal-range input");
 
     // Every knob at its extremes, with feedback and drive at their limits.
     for (int k = 0; k < 8; ++k) harness.setKnob(k, (k % 2 == 0) ? 100000 : -100000);
-    renderAndCheck(noiseL, noiseR, "knobs at their limits");
+    harness.renderAndCheck(noiseL, noiseR, "knobs at their limits");
 }
 
 TEST_P(DelayEqDriveTypes, FallsSilentAfterReset) {

@@ -65,17 +65,6 @@ protected:
         harness.makeCurrent(GetParam().host, switchOn);
         harness.setInteger(4, GetParam().rightWet);
     }
-    void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f)
-                << what << " sample " << i << " = " << v[i];
-        }
-    }
-    void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
-        harness.render(left, right);
-        expectFiniteAndBounded(left, what);
-        expectFiniteAndBounded(right, what);
-    }
     std::vector<float> noise(int frames) {
         std::uniform_real_distribution<float> full(-1.0f, 1.0f);
         std::vector<float> v(static_cast<std::size_t>(frames));
@@ -89,13 +78,14 @@ protected:
 
 TEST_P(DualEffectTypes, StaysFiniteAndBoundedOnHostileSignals) {
     const float denormal = std::numeric_limits<float>::denorm_min() * 3.0f;
-    renderAndCheck(noise(kFrames), noise(kFrames), "noise");
+    harness.renderAndCheck(noise(kFrames), noise(kFrames), "noise");
     std::vector<float> impulse(kFrames, 0.0f);
     impulse[0] = 1.0f;
-    renderAndCheck(impulse, impulse, "impulse");
-    renderAndCheck(std::vector<float>(kFrames, 0.0f), std::vector<float>(kFrames, 0.0f), "silence");
-    renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
-    renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal), "denormal");
+    harness.renderAndCheck(impulse, impulse, "impulse");
+    harness.renderAndCheck(std::vector<float>(kFrames, 0.0f), std::vector<float>(kFrames, 0.0f), "silence");
+    harness.renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
+    harness.renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal),
+                           "denormal");
 }
 
 TEST_P(DualEffectTypes, StaysBoundedAtEveryKnobExtreme) {
@@ -103,7 +93,7 @@ TEST_P(DualEffectTypes, StaysBoundedAtEveryKnobExtreme) {
         for (int index = 20; index < 28; ++index) harness.dsp().setParameter(index, 0, x);
         harness.dsp().setParameter(3, 0, x);
         harness.dsp().setParameter(4, 0, x);
-        renderAndCheck(noise(kFrames / 4), noise(kFrames / 4), "extreme knobs");
+        harness.renderAndCheck(noise(kFrames / 4), noise(kFrames / 4), "extreme knobs");
     }
 }
 

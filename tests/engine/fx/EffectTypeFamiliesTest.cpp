@@ -7,8 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,9 +28,9 @@
 namespace {
 
 struct TypeCase {
-  int type;
-  DspMaker make;
-  HostSettings host;  // the host's initial knob values and wet level of the type
+    int type;
+    DspMaker make;
+    HostSettings host; // the host's initial knob values and wet level of the type
 };
 
 // Reflection times are the host's stored values + 10, as the host pushes them.
@@ -48,131 +48,130 @@ const TypeCase kTypes[] = {
     {34, dspMaker<CV9fx034Dsp>(), {{1, 49, 130, 100, 0, 0, 35, 0}, 100}},
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type; }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
 
-constexpr int kFrames = 31250;  // one second
+constexpr int kFrames = 31250; // one second
 
 class EffectTypeFamilies : public testing::TestWithParam<TypeCase> {
- protected:
-  EffectTypeFamilies() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
+protected:
+    EffectTypeFamilies() : harness(GetParam().make) { harness.makeCurrent(GetParam().host); }
 
-  void expectFiniteAndBounded(const std::vector<float>& v, const char* what) {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      ASSERT_TRUE(std::isfinite(v[i]) && std::fabs(v[i]) <= 1.0f) << what << " sample " << i << " = " << v[i];
-    }
-  }
-  void renderAndCheck(std::vector<float> left, std::vector<float> right, const char* what) {
-    harness.render(left, right);
-    expectFiniteAndBounded(left, what);
-    expectFiniteAndBounded(right, what);
-  }
-
-  EffectDspHarness harness;
-  std::mt19937 rng{424242};
+    EffectDspHarness harness;
+    std::mt19937 rng{424242};
 };
 
 TEST_P(EffectTypeFamilies, StaysFiniteAndBoundedOnHostileSignals) {
-  std::uniform_real_distribution<float> full(-1.0f, 1.0f);
-  std::vector<float> noiseL(kFrames), noiseR(kFrames);
-  for (std::size_t i = 0; i < noiseL.size(); ++i) {
-    noiseL[i] = full(rng);
-    noiseR[i] = full(rng);
-  }
-  renderAndCheck(noiseL, noiseR, "full-scale noise");
+    std::uniform_real_distribution<float> full(-1.0f, 1.0f);
+    std::vector<float> noiseL(kFrames), noiseR(kFrames);
+    for (std::size_t i = 0; i < noiseL.size(); ++i) {
+        noiseL[i] = full(rng);
+        noiseR[i] = full(rng);
+    }
+    harness.renderAndCheck(noiseL, noiseR, "full-scale noise");
 
-  std::vector<float> impulse(kFrames, 0.0f);
-  impulse[0] = 1.0f;
-  renderAndCheck(impulse, impulse, "impulse");
-  renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
-  const float denormal = std::numeric_limits<float>::denorm_min() * 77.0f;
-  renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal), "denormals");
-  // Beyond full scale (a mix bus can carry more): outputs stay clamped.
-  renderAndCheck(std::vector<float>(kFrames, 4.0f), std::vector<float>(kFrames, -3.0f), "over full scale");
+    std::vector<float> impulse(kFrames, 0.0f);
+    impulse[0] = 1.0f;
+    harness.renderAndCheck(impulse, impulse, "impulse");
+    harness.renderAndCheck(std::vector<float>(kFrames, 1.0f), std::vector<float>(kFrames, -1.0f), "DC");
+    const float denormal = std::numeric_limits<float>::denorm_min() * 77.0f;
+    harness.renderAndCheck(std::vector<float>(kFrames, denormal), std::vector<float>(kFrames, -denormal),
+                           "denormals");
+    // Beyond full scale (a mix bus can carry more): outputs stay clamped.
+    harness.renderAndCheck(std::vector<float>(kFrames, 4.0f), std::vector<float>(kFrames, -3.0f),
+                           "over full scale");
 }
 
 TEST_P(EffectTypeFamilies, FallsExactlySilentAfterReset) {
-  std::uniform_real_distribution<float> half(-0.5f, 0.5f);
-  std::vector<float> left(kFrames / 4), right(kFrames / 4);
-  for (std::size_t i = 0; i < left.size(); ++i) left[i] = right[i] = half(rng);
-  harness.render(left, right);
-  harness.dsp().reset();
-  // Silence and values below 2^-31 are flushed: the output is exactly zero.
-  std::vector<float> quietL(kFrames, 0.0f), quietR(kFrames, std::ldexp(1.0f, -32));
-  quietL[100] = -std::ldexp(1.0f, -33);
-  harness.render(quietL, quietR);
-  EXPECT_EQ(firstNonZero(quietL), -1);
-  EXPECT_EQ(firstNonZero(quietR), -1);
+    std::uniform_real_distribution<float> half(-0.5f, 0.5f);
+    std::vector<float> left(kFrames / 4), right(kFrames / 4);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = right[i] = half(rng);
+    harness.render(left, right);
+    harness.dsp().reset();
+    // Silence and values below 2^-31 are flushed: the output is exactly zero.
+    std::vector<float> quietL(kFrames, 0.0f), quietR(kFrames, std::ldexp(1.0f, -32));
+    quietL[100] = -std::ldexp(1.0f, -33);
+    harness.render(quietL, quietR);
+    EXPECT_EQ(firstNonZero(quietL), -1);
+    EXPECT_EQ(firstNonZero(quietR), -1);
 }
 
 TEST_P(EffectTypeFamilies, SwitchedOffPassesTheInput) {
-  harness.setInteger(5, 0);
-  std::uniform_real_distribution<float> wide(-1.5f, 1.5f);
-  std::vector<float> left(4096), right(4096);
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    left[i] = wide(rng);
-    right[i] = wide(rng);
-  }
-  std::vector<float> outL = left, outR = right;
-  harness.render(outL, outR);
-  // The exciter's shelves always apply; at 0 dB each has a gain of 1 / (2 x 32767/32768),
-  // which the input gain 1/2 and the output gain 8 bring back to 1 + 2^-14.
-  const float tolerance = GetParam().type == 23 ? 2e-3f : 0.0f;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    ASSERT_NEAR(outL[i], std::clamp(left[i], -1.0f, 1.0f), tolerance) << i;
-    ASSERT_NEAR(outR[i], std::clamp(right[i], -1.0f, 1.0f), tolerance) << i;
-  }
+    harness.setInteger(5, 0);
+    std::uniform_real_distribution<float> wide(-1.5f, 1.5f);
+    std::vector<float> left(4096), right(4096);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = wide(rng);
+        right[i] = wide(rng);
+    }
+    std::vector<float> outL = left, outR = right;
+    harness.render(outL, outR);
+    // The exciter's shelves always apply; at 0 dB each has a gain of 1 / (2 x 32767/32768),
+    // which the input gain 1/2 and the output gain 8 bring back to 1 + 2^-14.
+    const float tolerance = GetParam().type == 23 ? 2e-3f : 0.0f;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        ASSERT_NEAR(outL[i], std::clamp(left[i], -1.0f, 1.0f), tolerance) << i;
+        ASSERT_NEAR(outR[i], std::clamp(right[i], -1.0f, 1.0f), tolerance) << i;
+    }
 }
 
 TEST_P(EffectTypeFamilies, ParameterValuesFromAnywhereAreTakenInRange) {
-  CV9fxDsp& dsp = harness.dsp();
-  const float hostile[] = {-1e9f, -1.0f, 2.0f, 1e9f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()};
-  for (int index = 0; index < 32; ++index) {
-    for (float x : hostile) {
-      const float taken = dsp.setParameter(index, 0, x);
-      // The compressor keeps the value it was given, as the unit passed it; the others step it.
-      if (index >= 20 && index <= 27 && GetParam().type != 34) {
-        EXPECT_TRUE(taken >= 0.0f && taken <= 1.0f) << "index " << index << " x " << x << " took " << taken;
-      }
+    CV9fxDsp& dsp = harness.dsp();
+    const float hostile[] = {-1e9f,
+                             -1.0f,
+                             2.0f,
+                             1e9f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()};
+    for (int index = 0; index < 32; ++index) {
+        for (float x : hostile) {
+            const float taken = dsp.setParameter(index, 0, x);
+            // The compressor keeps the value it was given, as the unit passed it; the others step it.
+            if (index >= 20 && index <= 27 && GetParam().type != 34) {
+                EXPECT_TRUE(taken >= 0.0f && taken <= 1.0f)
+                    << "index " << index << " x " << x << " took " << taken;
+            }
+        }
     }
-  }
-  // Extreme steps everywhere still render finite, bounded sound.
-  for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 1.0f : 0.0f);
-  std::vector<float> impulse(kFrames / 2, 0.0f);
-  impulse[0] = 1.0f;
-  renderAndCheck(impulse, impulse, "extreme steps");
-  for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 0.0f : 1.0f);
-  renderAndCheck(impulse, impulse, "opposite extremes");
+    // Extreme steps everywhere still render finite, bounded sound.
+    for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 1.0f : 0.0f);
+    std::vector<float> impulse(kFrames / 2, 0.0f);
+    impulse[0] = 1.0f;
+    harness.renderAndCheck(impulse, impulse, "extreme steps");
+    for (int index = 20; index < 28; ++index) dsp.setParameter(index, 0, index % 2 == 0 ? 0.0f : 1.0f);
+    harness.renderAndCheck(impulse, impulse, "opposite extremes");
 }
 
 TEST_P(EffectTypeFamilies, IndexesOutsideTheClassAreInert) {
-  CV9fxDsp& dsp = harness.dsp();
-  for (int index : {0, 1, 2, 6, 19, 28, 31}) {
-    EXPECT_EQ(dsp.setParameter(index, 0, 0.3f), 0.3f) << index;
-    EXPECT_EQ(dsp.getParameter(index), 0.0f) << index;
-    EXPECT_EQ(dsp.getDefaultParameter(index), 0.0f) << index;
-  }
-  EXPECT_EQ(dsp.toNormalized(28, 5), 0.0f);
-  EXPECT_EQ(dsp.fromNormalized(31, 0.5f), 0);
+    CV9fxDsp& dsp = harness.dsp();
+    for (int index : {0, 1, 2, 6, 19, 28, 31}) {
+        EXPECT_EQ(dsp.setParameter(index, 0, 0.3f), 0.3f) << index;
+        EXPECT_EQ(dsp.getParameter(index), 0.0f) << index;
+        EXPECT_EQ(dsp.getDefaultParameter(index), 0.0f) << index;
+    }
+    EXPECT_EQ(dsp.toNormalized(28, 5), 0.0f);
+    EXPECT_EQ(dsp.fromNormalized(31, 0.5f), 0);
 }
 
 TEST_P(EffectTypeFamilies, EveryKnobValueSurvivesTheNormalisedForm) {
-  // The unit stores normalised values and answers integers: every value of a
-  // class range must come back as itself (no off-by-one from truncation).
-  CV9fxDsp& dsp = harness.dsp();
-  for (int index = 20; index < 28; ++index) {
-    const int min = dsp.fromNormalized(index, 0.0f);
-    const int max = dsp.fromNormalized(index, 1.0f);
-    for (int v = min; v <= max; ++v) {
-      ASSERT_EQ(dsp.fromNormalized(index, dsp.toNormalized(index, v)), v) << "index " << index;
-      ASSERT_EQ(harness.dsp().fromNormalized(index, harness.setInteger(index, v)), v) << "index " << index;
+    // The unit stores normalised values and answers integers: every value of a
+    // class range must come back as itself (no off-by-one from truncation).
+    CV9fxDsp& dsp = harness.dsp();
+    for (int index = 20; index < 28; ++index) {
+        const int min = dsp.fromNormalized(index, 0.0f);
+        const int max = dsp.fromNormalized(index, 1.0f);
+        for (int v = min; v <= max; ++v) {
+            ASSERT_EQ(dsp.fromNormalized(index, dsp.toNormalized(index, v)), v) << "index " << index;
+            ASSERT_EQ(harness.dsp().fromNormalized(index, harness.setInteger(index, v)), v)
+                << "index " << index;
+        }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EffectTypeFamilies, testing::ValuesIn(kTypes),
                          [](const testing::TestParamInfo<TypeCase>& info) {
-                           return "Type" + std::to_string(info.param.type);
+                             return "Type" + std::to_string(info.param.type);
                          });
 
-}  // namespace
+} // namespace

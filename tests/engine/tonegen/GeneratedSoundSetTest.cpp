@@ -11,10 +11,12 @@
 namespace zem {
 namespace {
 
+// The only tests that read the generated set: a store of their own on the build's file.
 class GeneratedSoundSetTest : public ::testing::Test {
 protected:
-    SoundSet set = WaveDataStore::shared().acquire(BuiltInSoundSet::tables());
-    void TearDown() override { WaveDataStore::shared().release(); }
+    WaveDataStore store{std::string(ZEM_RESOURCE_DIR) + "/" + WaveDataStore::kFileName};
+    SoundSet set = store.acquire(BuiltInSoundSet::tables());
+    void TearDown() override { store.release(); }
 };
 
 TEST_F(GeneratedSoundSetTest, EveryRowFitsTheWaveDataAndFollowsTheLayoutRules) {
