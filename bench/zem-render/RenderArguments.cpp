@@ -72,7 +72,8 @@ const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
            "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p]... --out FILE.wav [--stats]\n";
+           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p]... [--syx FILE.syx]\n"
+           "                  --out FILE.wav [--stats]\n";
 }
 
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error) {
@@ -139,6 +140,8 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             out.loadFiles.push_back(v);
         } else if (arg == "--out") {
             if (!value(out.outFile)) return false;
+        } else if (arg == "--syx") {
+            if (!value(out.syxFile)) return false;
         } else if (arg == "--notes") {
             if (!value(v)) return false;
             std::stringstream in(v);

@@ -70,6 +70,18 @@ int main(int argc, char** argv) {
     plugin->resume();
     CV9Host* host = plugin->getHost();
     host->setMode(args.mode, 0);
+    if (!args.syxFile.empty()) {
+        // Imported sounds land in user banks 22-25: --bank 22 --number 0 plays the first.
+        int32_t type = -1;
+        if (!host->ImportSyx(args.syxFile.c_str(), &type, 0)) {
+            const char* why = host->getSysExImportFailure();
+            std::fprintf(stderr, "zem-render: \"%s\" was not imported: %s\n", args.syxFile.c_str(),
+                         why ? why : "refused");
+            sf_close(file);
+            return 1;
+        }
+        std::fprintf(stderr, "zem-render: imported \"%s\" (dump type %d)\n", args.syxFile.c_str(), int(type));
+    }
     if (args.bank >= 0) {
         // A combination in combination mode, else a program on the first track.
         if (args.mode == 0)

@@ -42,6 +42,7 @@
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
 #include "engine/host/SoundNameTable.h"
+#include "engine/host/SysExImport.h"
 #include "engine/host/ShownName.h"
 #include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
@@ -275,6 +276,54 @@ public:
     void deriveCombinationTrackSends(int track);
     // Automation setter: index 1 + 15 x track + entry, value 0..1 (AutomationParameters.h).
     void setParameter(int32_t index, float value) override;
+
+    // ---- Automation parameters and plug-in programs ------------------------------
+    // Index 0 "Master Volume" reads 0 and shows an empty text; 1-120 read track
+    // (index - 1) / 15, entry (index - 1) % 15 of the current mode as 0..1. Negative
+    // indexes and indexes above 120 read 0, an empty name and an empty display.
+    float getParameter(int32_t index) override;
+    std::string getParameterName(int32_t index) override;
+    std::string getParameterDisplay(int32_t index) override;
+    int32_t getParameterCount(int32_t category) const; // 121 for category 0, else 0
+    int32_t getProgramCount() const;                   // 100
+    // Plug-in programs: the sounds of the current bank (combinations in combination
+    // mode, the current track's programs otherwise). Names carry ">" and "<" for the
+    // characters 126 and 127.
+    void setProgram(int32_t index) override;
+    std::string getProgramName() override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, std::string& text);
+
+    // ---- Controller learn and assignment -----------------------------------------
+    // Learn state: state 0 = not learning; learn mode 1 lets the MIDI intake bind the
+    // next controller received on a track's channel to the target (TrackParameterId).
+    void setControllerLearn(int32_t ignored, int32_t learnMode, int32_t target, int32_t state);
+    int32_t getControllerLearnState() const;
+    // Binds controller 0-95 to target 0-27 in the global record's assignment pairs,
+    // releasing the target's other controller and the controller's other target; a
+    // controller of 96 or more only releases. Main or render thread; no allocation.
+    void assignLearnedController(int32_t target, int32_t controller, int32_t spareA, int32_t spareB);
+    // Lowest controller 0-95 bound to target 0-27, else -1.
+    int32_t findControllerOfTarget(int32_t target);
+    void notifyControllerAssigned(int32_t assigned, int32_t target, int32_t controller);
+
+    // ---- System Exclusive import ------------------------------------------------
+    // Dumps of the instrument and its later model (SysExFormat.h). The type is 0-5
+    // (SysExDumpType) or -1 when the envelope is not recognised.
+    int32_t parseSysExHeader(const uint8_t* data, size_t size);
+    // Imports a dump of that type into user banks 22-25, user drum kits 0-3 and the
+    // global values; no playing part is reloaded and no parameter is announced. False,
+    // with nothing changed, when the dump is not of that type, its length is not
+    // listed or its data is malformed.
+    bool importSysExData(const uint8_t* data, size_t size, int32_t type);
+    // Reads at most 262,144 bytes, reports the type through type (when given) and,
+    // unless bit 0 of checkFlags asks only for the check, imports. True only when the
+    // dump is accepted (and, without the check flag, imported); listeners hear
+    // sysExImported after every call, accepted or not.
+    bool ImportSyx(const char* path, int32_t* type, int32_t checkFlags);
+    bool ImportSyx(CHfcFile& file, int32_t* type, int32_t checkFlags);
+    // Why the last import failed ("Failed to open file.", "Different type of SysEx
+    // data.", ...); null after a success.
+    const char* getSysExImportFailure() const { return sysExFailure; }
 
     // ---- Global parameters ------------------------------------------------------
     // Sets global parameter id (GlobalParameterId) 0-22; ids 11 and 22 take the note as
@@ -783,6 +832,20 @@ private:
     void learnControllerFromMidi(int channel, int controller);
     void selectCombinationFromMidi(int32_t bank, int32_t index);
     void selectProgramFromMidi(int track, int32_t bank, int32_t index);
+
+    // ---- System Exclusive import (private) -------------------------------------
+    SysExDestination sysExDestination();
+    void notifySysExImported();
+    const char* sysExFailure = nullptr;
+
+    // ---- Plug-in programs (private) ----------------------------------------------
+    const TrackRecord& pluginProgramTrack(); // program mode's track, or the multi's current track
+    std::string pluginProgramName(int32_t index);
+
+    // ---- Controller learn (private) ---------------------------------------------
+    std::atomic<int32_t> controllerLearnState{0};
+    std::atomic<int32_t> controllerLearnMode{0};
+    std::atomic<int32_t> controllerLearnTarget{0};
 
     HostEventRing eventRing;
     std::array<RpnState, kMidiChannelCount> rpnStates{};

@@ -375,8 +375,7 @@ void CV9Host::resetMidiIntakeState() {
 
 // ---- Where decoded messages leave the intake ------------------------------------
 
-// A controller received while controller learn waits for one.
-void CV9Host::learnControllerFromMidi(int, int) {}
+// learnControllerFromMidi: CV9HostControllerLearn.cpp.
 
 // Program change on the global channel in combination mode.
 void CV9Host::selectCombinationFromMidi(int32_t bank, int32_t program) { selectCombination(bank, program); }

@@ -172,6 +172,13 @@ void CV9Vst::getProgramName(char* name) {
     if (!name) return;
     copyBounded(name, host ? host->getProgramName() : std::string(), kVstProgramNameSize - 1);
 }
+bool CV9Vst::getProgramNameIndexed(int32_t category, int32_t index, char* text) {
+    if (!text || !host) return false;
+    std::string name;
+    const bool named = host->getProgramNameIndexed(category, index, name);
+    copyBounded(text, name, kVstProgramNameSize - 1);
+    return named;
+}
 void CV9Vst::getParameterLabel(int32_t index, char* label) {
     if (host && label) host->getParameterLabel(index, label, kVstParameterTextSize);
 }

@@ -54,6 +54,8 @@ public:
     int32_t getProgram() override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    // The name of program index 0-99 of the current bank (kVstProgramNameSize bytes).
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
     void getParameterLabel(int32_t index, char* label) override;
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
