@@ -232,7 +232,7 @@ void CV9Host::DrainEventQueue() {
         case kHostEventBankSelect: {
             bool accept = getMode() == kHostModeCombination && ch == view.globalChannel;
             for (int t = 0; t < kTrackCount && !accept; ++t) accept = view.onChannel(t, ch) && (view.receive[t] & 0x01);
-            if (accept) bankLatches[size_t(ch)] = BankSelectLatch{e.data1, 1};
+            if (accept) bankLatches[size_t(ch)].set(e.data1, 1);
             break;
         }
         case kHostEventRotarySpeed: drainRotarySpeed(ch, e.data1 > 63); break;
@@ -349,7 +349,11 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
     BankSelectLatch& latch = bankLatches[size_t(ch)];
     const int32_t playingMode = getMode();
     if (ch == view.globalChannel && playingMode == kHostModeCombination) {
-        const int32_t bank = latch.pending ? latch.bank : editor.combination[EditorState::kCombinationBank];
+        int32_t bank;
+        {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            bank = latch.pending ? latch.bank.load() : int32_t(editor.combination[EditorState::kCombinationBank]);
+        }
         latch.pending = 0;
         selectCombinationFromMidi(bank, program);
         return;
@@ -360,7 +364,7 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
         int32_t bank;
         {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
-            bank = latch.pending ? latch.bank : playingTracks[size_t(t)].bytes[TrackRecord::kBank];
+            bank = latch.pending ? latch.bank.load() : int32_t(playingTracks[size_t(t)].bytes[TrackRecord::kBank]);
         }
         selectProgramFromMidi(t, bank, program);
     }
@@ -368,7 +372,7 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
 }
 
 void CV9Host::resetMidiIntakeState() {
-    for (auto& latch : bankLatches) latch = BankSelectLatch{-1, 0};
+    for (auto& latch : bankLatches) latch.set(-1, 0);
     notes = NoteBookkeeping{};
     for (auto& enable : noteEventEnables) enable.store(0, std::memory_order_relaxed);
 }

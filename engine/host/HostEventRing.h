@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace zem {
@@ -72,9 +73,15 @@ struct RpnState {
 };
 
 // Per MIDI channel: a bank chosen by controller 32 for the next program change.
+// Set by the MIDI drain, cleared by selections on either thread: both fields atomic.
 struct BankSelectLatch {
-    int32_t bank = -1;
-    uint8_t pending = 0;
+    std::atomic<int32_t> bank{-1};
+    std::atomic<uint8_t> pending{0};
+
+    void set(int32_t b, uint8_t p) {
+        bank.store(b, std::memory_order_relaxed);
+        pending.store(p, std::memory_order_relaxed);
+    }
 };
 
 // Which keys and velocities are held on each channel, for the listeners' note

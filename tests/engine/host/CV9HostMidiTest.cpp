@@ -122,12 +122,12 @@ TEST_F(MidiFixture, ChannelActivityIsReportedForTracksOnTheChannel) {
 TEST_F(MidiFixture, BankSelectLatchesForTheNextProgramChangeOnly) {
     send(0xB0, 32, 5);
     host->DrainEventQueue();
-    EXPECT_EQ(host->bankSelectLatch(0).bank, 5);
-    EXPECT_EQ(host->bankSelectLatch(0).pending, 1);
+    EXPECT_EQ(host->bankSelectLatch(0).bank.load(), 5);
+    EXPECT_EQ(host->bankSelectLatch(0).pending.load(), 1);
     send(0xC0, 7);
     host->DrainEventQueue();
-    EXPECT_EQ(host->bankSelectLatch(0).pending, 0);
-    EXPECT_EQ(host->bankSelectLatch(9).bank, -1);
+    EXPECT_EQ(host->bankSelectLatch(0).pending.load(), 0);
+    EXPECT_EQ(host->bankSelectLatch(9).bank.load(), -1);
 }
 
 TEST_F(MidiFixture, ControllersMapOntoTrackAutomation) {
