@@ -215,3 +215,34 @@ TEST(CV9VstSound, TheSameNotePlaysAtTheSamePitchAtEveryDeviceRate) {
         EXPECT_LT(peak, 1.0f) << rate;
     }
 }
+
+TEST(CV9VstSound, AProgramParameterChangeIsHeard) {
+    static const zem::test::SineSoundSet sine;
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    CV9Host* host = vst.getHost();
+    host->setSoundSet(sine.set());
+    vst.setSampleRate(44100.0f);
+    vst.setBlockSize(256);
+    vst.resume();
+    host->setMode(kHostModeProgram, 0);
+    host->processMidiEvent(0x90, 96, 100, 0); // a held note three octaves up: 2 kHz
+    std::vector<float> l(256), r(256);
+    float* outs[2] = {l.data(), r.data()};
+    auto rms = [&](int blocks) {
+        double sum = 0;
+        for (int b = 0; b < blocks; ++b) {
+            vst.processReplacing(nullptr, outs, 256);
+            for (float v : l) sum += double(v) * v;
+        }
+        return std::sqrt(sum / (blocks * 256.0));
+    };
+    host->setProgramParameter(0, 77, 0, 99, 0); // VDF 1 cutoff open
+    rms(60);
+    const double open = rms(40);
+    host->setProgramParameter(0, 77, 0, 10, 0); // nearly closed, while the note is held
+    rms(20);
+    const double closed = rms(40);
+    EXPECT_GT(open, 0.005);
+    EXPECT_LT(closed, open * 0.5) << "open " << open << ", closed " << closed;
+}
