@@ -229,6 +229,8 @@ TEST_F(VstFilesTest, BadBankFilesAnswerFalseAndChangeNothing) {
     std::memcpy(&foreignInner[16], "PXTB", 4);
     std::vector<uint8_t> newer = all;
     writeBe32(&newer[8], 0x7F000000);
+    std::vector<uint8_t> longer = all;
+    longer.push_back(0);
     const Case cases[] = {
         {"empty", {}, "The file you specified is invalid."},
         {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 159), "The file you specified is invalid."},
@@ -249,6 +251,8 @@ TEST_F(VstFilesTest, BadBankFilesAnswerFalseAndChangeNothing) {
          "Failed to decompress data."},
         {"stream cut short", bankFile(std::vector<uint8_t>(good.begin() + chunkAt, good.end() - 20)), nullptr},
         {"inflates to fewer bytes than an All chunk", bankFile(compressedChunk(all, kPayload - 1)),
+         "Failed to decompress data."},
+        {"inflates to more bytes than an All chunk", bankFile(compressedChunk(longer, kPayload + 1)),
          "Failed to decompress data."},
         {"bytes after the stream end", bankFile(compressedChunk(all, kPayload, {1, 2, 3})), "Failed to decompress data."},
         {"foreign identifier inside", bankFile(compressedChunk(foreignInner, kPayload)), "Bad FX ID."},
