@@ -65,6 +65,8 @@ LoadKind loadKindOf(const std::string& path) {
     if (ext == "v9c") return LoadKind::Combination;
     if (ext == "v9m") return LoadKind::Multi;
     if (ext == "v9p") return LoadKind::Program;
+    if (ext == "fxb") return LoadKind::VstBank;
+    if (ext == "fxp") return LoadKind::VstProgram;
     return LoadKind::Unknown;
 }
 
@@ -72,7 +74,7 @@ const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
            "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p]... [--syx FILE.syx]\n"
+           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p|.fxb|.fxp]... [--syx FILE.syx]\n"
            "                  --out FILE.wav [--stats]\n";
 }
 
@@ -134,7 +136,7 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
         } else if (arg == "--load") {
             if (!value(v)) return false;
             if (loadKindOf(v) == LoadKind::Unknown) {
-                error = "bad --load \"" + v + "\": a .zemall, .v9all, .cards, .v9c, .v9m or .v9p file";
+                error = "bad --load \"" + v + "\": a .zemall, .v9all, .cards, .v9c, .v9m, .v9p, .fxb or .fxp file";
                 return false;
             }
             out.loadFiles.push_back(v);

@@ -28,11 +28,12 @@ struct RenderArguments {
     bool stats = false;
     // Files applied in order before playing, chosen by extension: a session
     // (".zemall", ".v9all"), a card library (".cards", slots of "library.cards"),
-    // a combination, multi or program chunk file (".v9c", ".v9m", ".v9p").
+    // a combination, multi or program chunk file (".v9c", ".v9m", ".v9p"), a VST
+    // bank or program file (".fxb", ".fxp").
     std::vector<std::string> loadFiles;
 };
 
-enum class LoadKind { Session, CardLibrary, Combination, Multi, Program, Unknown };
+enum class LoadKind { Session, CardLibrary, Combination, Multi, Program, VstBank, VstProgram, Unknown };
 // The kind of a --load file from its extension, compared without regard to case.
 LoadKind loadKindOf(const std::string& path);
 

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         case LoadKind::Combination: loaded = host->LoadV9Cobmi(path.c_str(), 0); break;
         case LoadKind::Multi: loaded = host->LoadV9Multi(path.c_str(), 0); break;
         case LoadKind::Program: loaded = host->LoadV9Prog(path.c_str(), 0); break;
+        case LoadKind::VstBank: loaded = host->loadVstFile(path.c_str(), 0, 0); break;
+        case LoadKind::VstProgram: loaded = host->loadVstFile(path.c_str(), CV9Host::kVstProgramFile, 0); break;
         case LoadKind::Unknown: break;
         }
         if (!loaded) {

@@ -50,6 +50,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -615,6 +616,30 @@ public:
     bool readBestPrograms(const char* path);
     bool writeBestPrograms(const char* path);
 
+    // ---- VST bank and program files and compressed chunks -------------------------
+    // A bank file (fxb) carries the whole instrument as the compressed All chunk, a
+    // program file (fxp) the uncompressed program-state chunk, both in the opaque-chunk
+    // form. Only the instrument's own identifier ("QTV9") is accepted, in the file head
+    // and in the chunk it carries. Every failure answers false and leaves the engine
+    // data unchanged; its text is kept for getLastFileFailure. Compression and
+    // decompression share one process-wide state; one that finds it in use elsewhere
+    // fails at once.
+    static constexpr int32_t kVstProgramFile = 1; // program flag bit 0: fxp, else fxb
+    // With check flags bit 0 the file is verified whole (decompressed and its chunk
+    // checked) and nothing is applied.
+    bool readVstFile(CHfcFile& file, int32_t programFlag, int32_t checkFlags);
+    bool writeVstFile(CHfcFile& file, int32_t programFlag);
+    // By path. Saving writes a temporary file renamed over the target; a bank-file
+    // read announces sessionChanged after every attempt, as the All reader does.
+    bool loadVstFile(const char* path, int32_t programFlag, int32_t checkFlags);
+    bool saveVstFile(const char* path, int32_t programFlag);
+    // The compressed All chunk (header big-endian, flags bit 0 set); false with the
+    // vector empty when compression fails.
+    bool getChunk(std::vector<uint8_t>& chunk);
+    // Restores the whole instrument, global data included, from a compressed All
+    // chunk (identifier the owner's or "PXTB") and announces sessionChanged.
+    bool setChunk(const std::vector<uint8_t>& chunk);
+
 protected:
     // Notifies every listener with a host-model operation, last registered first.
     template <class F> void notify(F&& f) const {
@@ -946,6 +971,23 @@ private:
     bool fileFailure(const char* text);
     bool presetResourcesLoaded() const;
     const DrumKitRecord* firstPresetDrumKit() const;
+    // Non-template form of replaceFile for the other file families.
+    bool replaceFileWith(const char* path, const std::function<bool(CHfcFile&)>& write);
+
+    // ---- VST files and compressed chunks (private) -----------------------------------
+    // The last compressed All chunk: compressedChunkLength bytes used of a buffer whose
+    // size is its capacity (grown to the needed length + 16,384 when too small).
+    std::vector<uint8_t> compressedChunk;
+    size_t compressedChunkLength = 0;
+    // Extracts the All chunk (no export conversion) and compresses it into compressedChunk.
+    bool compressAllData();
+    // A bank chunk as a whole uncompressed All chunk in `block` (3,507,068 bytes): a
+    // compressed one inflated, a plain one (when allowed) copied; its header checked
+    // with the plug-in identifier accepted as the file or chunk rules say. Answers
+    // nullptr on success, else the failure text.
+    const char* decodeAllChunk(const uint8_t* chunk, size_t size, bool allowPlain, bool ownIdOnly,
+                               std::vector<uint8_t>& block);
+    int32_t ownPluginId();
 
     // ---- Browser status, preview part, bank writes, names, initialisation (private) --
     void refreshSoundBrowserStatus(int32_t type);

@@ -278,10 +278,9 @@ void CV9Host::initializeAll() {
 }
 
 // ---- Calls into the engine file work ------------------------------------------------------
-// The session files keep the compressed chunk, the current file paths and the session
-// notification; until they reach the host these are the single places that reset them.
-
-void CV9Host::releaseCompressedChunk() {}
+// The session files keep the current file paths and the session notification; until
+// they reach the host these are the single places that reset them. The compressed
+// chunk is released by the VST file code.
 
 void CV9Host::clearFilePaths() {}
 

@@ -128,6 +128,10 @@ template <class Write> bool CV9Host::replaceFile(const char* path, Write&& write
     return true;
 }
 
+bool CV9Host::replaceFileWith(const char* path, const std::function<bool(CHfcFile&)>& write) {
+    return replaceFile(path, write);
+}
+
 // ---- Paths ------------------------------------------------------------------------------
 
 void CV9Host::setAllFilePath(const char* path) {
@@ -217,9 +221,8 @@ bool CV9Host::LoadV9All(const char* rememberedPath, const char* filePath, int32_
 bool CV9Host::LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags) {
     lastFileFailure.clear();
     bool ok = false;
-    // Kind 1 (VST bank files) belongs to the VST file reader; until it is built such a
-    // file is refused like any other kind.
     if (kind == kAllChunkFile) ok = loadChunkFile(file, ChunkKind::All, checkFlags, true);
+    if (kind == kVstBankFile) ok = readVstFile(file, 0, checkFlags);
     notifySessionChanged();
     return ok;
 }
@@ -238,7 +241,8 @@ bool CV9Host::SaveV9All(const char* rememberedPath, const char* filePath, int32_
 
 bool CV9Host::SaveV9All(CHfcFile& file, int32_t kind, int32_t flags) {
     lastFileFailure.clear();
-    if (kind != kAllChunkFile) return false; // bank files: the VST file writer
+    if (kind == kVstBankFile) return writeVstFile(file, 0);
+    if (kind != kAllChunkFile) return false;
     uint8_t* chunk = nullptr;
     const size_t size = extractAllData(&chunk, flags);
     // A copy of its own, so that a later extract cannot change what is being written.
