@@ -14,7 +14,7 @@ constexpr int kFrames = 32;
 void fxDualType(benchmark::State& state) {
     CV9fx unit;
     unit.setParameterValue(2, 0, static_cast<int>(state.range(0)), 0); // FX1 type
-    unit.setParameterValue(0, 5, 1, 0);                                 // its effect switch, applied with the type
+    unit.setParameterValue(0, 5, 1, 0); // its effect switch, applied with the type
     std::array<std::array<float, kFrames>, 4> in{};
     std::array<std::array<float, kFrames>, 4> out{};
     std::mt19937 rng(7);

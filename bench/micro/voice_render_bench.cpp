@@ -51,7 +51,8 @@ void voiceRender(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
     }
-    const double voiceSamples = double(state.iterations()) * kSamplesPerIteration * kVoiceBlockLimit * kVoiceLaneCount;
+    const double voiceSamples =
+        double(state.iterations()) * kSamplesPerIteration * kVoiceBlockLimit * kVoiceLaneCount;
     // Inverted rate of (voice-samples x 1e-9): nanoseconds per voice-sample.
     state.counters["ns_per_voice_sample"] =
         benchmark::Counter(voiceSamples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

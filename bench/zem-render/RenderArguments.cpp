@@ -1,7 +1,7 @@
 #include "RenderArguments.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -74,7 +74,8 @@ const char* renderUsage() {
     return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
            "                  [--bank B --number N]\n"
            "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p|.fxb|.fxp]... [--syx FILE.syx]\n"
+           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p|.fxb|.fxp]... [--syx "
+           "FILE.syx]\n"
            "                  --out FILE.wav [--stats]\n";
 }
 
@@ -136,7 +137,8 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
         } else if (arg == "--load") {
             if (!value(v)) return false;
             if (loadKindOf(v) == LoadKind::Unknown) {
-                error = "bad --load \"" + v + "\": a .zemall, .v9all, .cards, .v9c, .v9m, .v9p, .fxb or .fxp file";
+                error = "bad --load \"" + v +
+                        "\": a .zemall, .v9all, .cards, .v9c, .v9m, .v9p, .fxb or .fxp file";
                 return false;
             }
             out.loadFiles.push_back(v);

@@ -24,7 +24,7 @@ struct RenderArguments {
     std::vector<NoteSpec> notes;
     double tail = 2.0; // seconds rendered after the last event
     std::string outFile;
-    std::string syxFile;   // System Exclusive dump imported before playing
+    std::string syxFile; // System Exclusive dump imported before playing
     bool stats = false;
     // Files applied in order before playing, chosen by extension: a session
     // (".zemall", ".v9all"), a card library (".cards", slots of "library.cards"),

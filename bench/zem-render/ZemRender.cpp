@@ -94,19 +94,34 @@ int main(int argc, char** argv) {
     for (const std::string& path : args.loadFiles) {
         bool loaded = false;
         switch (loadKindOf(path)) {
-        case LoadKind::Session: loaded = host->loadSessionFile(path.c_str(), 0); break;
-        case LoadKind::CardLibrary: loaded = host->loadCardLibraries(path.c_str(), nullptr); break;
-        case LoadKind::Combination: loaded = host->LoadV9Cobmi(path.c_str(), 0); break;
-        case LoadKind::Multi: loaded = host->LoadV9Multi(path.c_str(), 0); break;
-        case LoadKind::Program: loaded = host->LoadV9Prog(path.c_str(), 0); break;
-        case LoadKind::VstBank: loaded = host->loadVstFile(path.c_str(), 0, 0); break;
-        case LoadKind::VstProgram: loaded = host->loadVstFile(path.c_str(), CV9Host::kVstProgramFile, 0); break;
-        case LoadKind::Unknown: break;
+        case LoadKind::Session:
+            loaded = host->loadSessionFile(path.c_str(), 0);
+            break;
+        case LoadKind::CardLibrary:
+            loaded = host->loadCardLibraries(path.c_str(), nullptr);
+            break;
+        case LoadKind::Combination:
+            loaded = host->LoadV9Cobmi(path.c_str(), 0);
+            break;
+        case LoadKind::Multi:
+            loaded = host->LoadV9Multi(path.c_str(), 0);
+            break;
+        case LoadKind::Program:
+            loaded = host->LoadV9Prog(path.c_str(), 0);
+            break;
+        case LoadKind::VstBank:
+            loaded = host->loadVstFile(path.c_str(), 0, 0);
+            break;
+        case LoadKind::VstProgram:
+            loaded = host->loadVstFile(path.c_str(), CV9Host::kVstProgramFile, 0);
+            break;
+        case LoadKind::Unknown:
+            break;
         }
         if (!loaded) {
             const std::string reason = host->getLastFileFailure();
-            std::fprintf(stderr, "zem-render: cannot load \"%s\"%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
-                         reason.c_str());
+            std::fprintf(stderr, "zem-render: cannot load \"%s\"%s%s\n", path.c_str(),
+                         reason.empty() ? "" : ": ", reason.c_str());
             sf_close(file);
             plugin->terminateInstance();
             return 2;

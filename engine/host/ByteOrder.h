@@ -7,11 +7,15 @@
 
 namespace zem {
 
-inline uint16_t readLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t readLe16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t readLe32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline uint16_t readBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint16_t readBe16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
 inline uint32_t readBe32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -32,7 +36,9 @@ inline void writeBe32(uint8_t* p, uint32_t v) {
 }
 
 // A signed field stored as a two's complement byte.
-inline int readSigned8(uint8_t b) { return int(int8_t(b)); }
+inline int readSigned8(uint8_t b) {
+    return int(int8_t(b));
+}
 
 // Four characters packed as an int32 whose big-endian bytes spell them ("QTV9").
 constexpr int32_t fourCharCode(const char (&s)[5]) {

@@ -9,8 +9,8 @@ namespace zem {
 std::atomic<int> CGVTHost::liveCount{0};
 
 CGVTHost::CGVTHost(CGVTHostOwner* hostOwner)
-    : owner(hostOwner), sampleRate(kBaseDefaultSampleRate), blockSize(kBaseDefaultBlockSize),
-      mode(0), programNumber(0) {
+    : owner(hostOwner), sampleRate(kBaseDefaultSampleRate), blockSize(kBaseDefaultBlockSize), mode(0),
+      programNumber(0) {
     liveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -20,7 +20,9 @@ CGVTHost::~CGVTHost() {
     liveCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
-int CGVTHost::liveHostCount() { return liveCount.load(std::memory_order_relaxed); }
+int CGVTHost::liveHostCount() {
+    return liveCount.load(std::memory_order_relaxed);
+}
 
 bool CGVTHost::addListener(CGVTHostListener* listener) {
     try {
@@ -40,9 +42,15 @@ void CGVTHost::setParameter(int32_t, float) {}
 void CGVTHost::setParameterAutomated(int32_t index, float value) {
     if (owner) owner->setParameterAutomated(index, value);
 }
-float CGVTHost::getParameter(int32_t) { return 0.0f; }
-std::string CGVTHost::getParameterName(int32_t) { return {}; }
-std::string CGVTHost::getParameterDisplay(int32_t) { return {}; }
+float CGVTHost::getParameter(int32_t) {
+    return 0.0f;
+}
+std::string CGVTHost::getParameterName(int32_t) {
+    return {};
+}
+std::string CGVTHost::getParameterDisplay(int32_t) {
+    return {};
+}
 void CGVTHost::getParameterLabel(int32_t, char* text, int32_t maxLength) {
     if (text && maxLength > 0) text[0] = 0;
 }
@@ -54,18 +62,34 @@ void CGVTHost::endEdit(int32_t index) {
 }
 
 void CGVTHost::setProgram(int32_t) {}
-int32_t CGVTHost::getProgram() { return 0; }
+int32_t CGVTHost::getProgram() {
+    return 0;
+}
 void CGVTHost::setProgramName(const char*) {}
-std::string CGVTHost::getProgramName() { return {}; }
-int32_t CGVTHost::spareOperationB() { return 0; }
-int32_t CGVTHost::spareOperationC() { return 0; }
+std::string CGVTHost::getProgramName() {
+    return {};
+}
+int32_t CGVTHost::spareOperationB() {
+    return 0;
+}
+int32_t CGVTHost::spareOperationC() {
+    return 0;
+}
 
 void CGVTHost::resume() {}
 void CGVTHost::suspend() {}
-float CGVTHost::getSampleRate() { return sampleRate; }
-void CGVTHost::setSampleRate(float rate) { sampleRate = rate; }
-int32_t CGVTHost::getBlockSize() { return blockSize; }
-void CGVTHost::setBlockSize(int32_t size) { blockSize = size; }
+float CGVTHost::getSampleRate() {
+    return sampleRate;
+}
+void CGVTHost::setSampleRate(float rate) {
+    sampleRate = rate;
+}
+int32_t CGVTHost::getBlockSize() {
+    return blockSize;
+}
+void CGVTHost::setBlockSize(int32_t size) {
+    blockSize = size;
+}
 
 void CGVTHost::setMode(int32_t newMode, int32_t force) {
     if (!isValidMode(newMode)) return;
@@ -80,7 +104,9 @@ void CGVTHost::modeChanged(int32_t newMode, int32_t oldMode) {
     forEachListener([&](CGVTHostListener* l) { l->modeChanged(newMode, oldMode); });
 }
 
-bool CGVTHost::isValidMode(int32_t) { return false; }
+bool CGVTHost::isValidMode(int32_t) {
+    return false;
+}
 
 void CGVTHost::setProgramNumber(int32_t number, int32_t force) {
     if (!isValidProgramNumber(number)) return;
@@ -90,15 +116,21 @@ void CGVTHost::setProgramNumber(int32_t number, int32_t force) {
     programNumberChanged(number, old);
 }
 
-void CGVTHost::changeProgramNumber(int32_t number, int32_t force) { setProgramNumber(number, force); }
+void CGVTHost::changeProgramNumber(int32_t number, int32_t force) {
+    setProgramNumber(number, force);
+}
 
 void CGVTHost::programNumberChanged(int32_t newNumber, int32_t oldNumber) {
     onProgramNumberChanged(newNumber, oldNumber);
     forEachListener([&](CGVTHostListener* l) { l->programNumberChanged(newNumber, oldNumber); });
 }
 
-int32_t CGVTHost::getProgramNumber() { return programNumber; }
-bool CGVTHost::isValidProgramNumber(int32_t) { return false; }
+int32_t CGVTHost::getProgramNumber() {
+    return programNumber;
+}
+bool CGVTHost::isValidProgramNumber(int32_t) {
+    return false;
+}
 void CGVTHost::onModeChanged(int32_t, int32_t) {}
 void CGVTHost::onProgramNumberChanged(int32_t, int32_t) {}
 

@@ -88,11 +88,11 @@ protected:
         for (int32_t i = count - 1; i >= 0; --i) f(listeners[size_t(i)]);
     }
 
-    CGVTHostOwner* owner; // not owned
+    CGVTHostOwner* owner;                     // not owned
     std::vector<CGVTHostListener*> listeners; // not owned
     int32_t listenerCount = 0;
-    float sampleRate;   // Hz
-    int32_t blockSize;  // samples
+    float sampleRate;          // Hz
+    int32_t blockSize;         // samples
     std::atomic<int32_t> mode; // HostMode; read by MIDI handling on the render thread
     int32_t programNumber;
     std::recursive_mutex engineLock; // guards every call into the tone generator

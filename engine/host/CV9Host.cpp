@@ -48,16 +48,22 @@ CV9Host::~CV9Host() {
     engineHostCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
-int CV9Host::hostCount() { return engineHostCount.load(std::memory_order_relaxed); }
+int CV9Host::hostCount() {
+    return engineHostCount.load(std::memory_order_relaxed);
+}
 
-
-bool CV9Host::getVendorString(char* text, int32_t maxLength) { return copyText(kVendorText, text, maxLength); }
+bool CV9Host::getVendorString(char* text, int32_t maxLength) {
+    return copyText(kVendorText, text, maxLength);
+}
 bool CV9Host::getProductString(char* text, int32_t maxLength) {
     return copyText(kProductText, text, maxLength);
 }
-int32_t CV9Host::getVendorVersion() { return kVendorVersion; }
+int32_t CV9Host::getVendorVersion() {
+    return kVendorVersion;
+}
 
-int32_t CV9Host::getProgram() { return pluginProgramIndex; }
-
+int32_t CV9Host::getProgram() {
+    return pluginProgramIndex;
+}
 
 } // namespace zem

@@ -32,20 +32,19 @@
 #include "engine/host/CGVTHost.h"
 #include "engine/host/CardBankStore.h"
 #include "engine/host/ChunkHeader.h"
-#include "engine/host/EditorStateImage.h"
-#include "engine/host/HostBanks.h"
 #include "engine/host/EditorState.h"
+#include "engine/host/EditorStateImage.h"
 #include "engine/host/GlobalRecord.h"
 #include "engine/host/HostBanks.h"
 #include "engine/host/HostConstants.h"
 #include "engine/host/HostEventRing.h"
 #include "engine/host/HostMode.h"
 #include "engine/host/ModeRecords.h"
+#include "engine/host/ShownName.h"
 #include "engine/host/SoundNameTable.h"
 #include "engine/host/SysExImport.h"
-#include "engine/host/ShownName.h"
-#include "engine/tonegen/ToneGenerator.h"
 #include "engine/host/TrackParameters.h"
+#include "engine/tonegen/ToneGenerator.h"
 
 #include <array>
 #include <atomic>
@@ -65,10 +64,10 @@ class CV9Host;
 // One constant table per playing mode; the global page (mode 3) keeps the table of
 // the mode the user came from.
 struct ModeAccessors {
-    PartRecord* (CV9Host::*partRecord)(int track);              // null for tracks 8 and above
-    ProgramRecord* (CV9Host::*trackProgram)(int track);         // edit program of a track
-    TrackRecord* (CV9Host::*trackSetup)(int track);             // edit track record
-    void (CV9Host::*refreshPlayingProgram)(int track);          // edit program -> playing copy
+    PartRecord* (CV9Host::*partRecord)(int track);      // null for tracks 8 and above
+    ProgramRecord* (CV9Host::*trackProgram)(int track); // edit program of a track
+    TrackRecord* (CV9Host::*trackSetup)(int track);     // edit track record
+    void (CV9Host::*refreshPlayingProgram)(int track);  // edit program -> playing copy
     int (CV9Host::*currentTrack)() const;
     int32_t (CV9Host::*programNumber)() const;
     // Track parameters of the mode (0-27); the program mode's act on track 0 only.
@@ -211,12 +210,14 @@ public:
     int32_t getMasterEffectRoutingParameter(int32_t id, int32_t flag);
     // Insert ids 0-10 (InsertEffectRoutingParameterId) of a track's program in the
     // current mode. For ids 2-5 the getter answers the user value unless raw is set.
-    void setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value, int32_t spare);
+    void setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value,
+                                         int32_t spare);
     int32_t getInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t raw);
     // Type parameter 0-7 of slot 0 / 1.
     void setMasterEffectKnobValue(int32_t slot, int32_t parameter, int32_t spare, int32_t value);
     int32_t getMasterEffectKnobValue(int32_t slot, int32_t parameter);
-    void setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t spare, int32_t value);
+    void setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t spare,
+                                  int32_t value);
     int32_t getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter);
     // Send a whole playing block to its unit.
     void pushMasterEffectSettings();
@@ -363,7 +364,7 @@ public:
     // with the index to the bank's count of the kind).
     void previewProgram(int32_t track, int32_t bank, int32_t index);
     void previewDrumKit(int32_t track, int32_t bank, int32_t index);
-    void loadDrumKitIntoPart(int32_t part, int32_t bank, int32_t index); // playing part 0-8
+    void loadDrumKitIntoPart(int32_t part, int32_t bank, int32_t index);      // playing part 0-8
     void previewBrowserSelection(int32_t track, int32_t bank, int32_t index); // a multisound
     void previewDrumSound(int32_t track, int32_t bank, int32_t index);
     void setProgramPreviewAlone(int32_t on, int32_t store);
@@ -377,7 +378,7 @@ public:
     // Ending an audition; only endProgramPreview reads its track.
     void restoreEditBuffer(int32_t track); // a combination audition
     void endProgramPreview(int32_t track);
-    void stopPreview(int32_t track);       // a drum-kit audition
+    void stopPreview(int32_t track); // a drum-kit audition
     void endMultisoundPreview(int32_t track);
     void endDrumSoundPreview(int32_t track);
     // Levels, pans, insert switches (multi: and sends) of the edit tracks back into
@@ -537,7 +538,7 @@ public:
     // Extracts fill the kind's staging buffer from a snapshot of the engine data taken
     // under the engine lock and answer the chunk's total size; the buffer stays valid
     // until the next extract of the same kind. A null out-pointer only answers the size.
-    static constexpr int32_t kExportConversion = 1; // extractAllData: bank-39 sounds converted
+    static constexpr int32_t kExportConversion = 1;  // extractAllData: bank-39 sounds converted
     static constexpr int32_t kRestoreGlobalData = 1; // applyAllData: global bytes restored
     size_t extractAllData(uint8_t** out, int32_t flags);
     size_t extractProgramState(uint8_t** out);
@@ -579,7 +580,7 @@ public:
 
     static constexpr int32_t kAllChunkFile = 0; // file kinds of the All operations
     static constexpr int32_t kVstBankFile = 1;
-    static constexpr int32_t kCheckOnly = 1;    // check flags bit 0: verify, change nothing
+    static constexpr int32_t kCheckOnly = 1; // check flags bit 0: verify, change nothing
     bool loadSessionFile(const char* path, int32_t kind);
     bool LoadV9All(const char* rememberedPath, const char* filePath, int32_t kind);
     bool LoadV9All(CHfcFile& file, int32_t kind, int32_t checkFlags);
@@ -746,14 +747,15 @@ private:
 
     // The send rule of the combination tracks: outputs and sends of source, given
     // its program's oscillator mode, into playing (which may be source itself).
-    static void deriveTrackSends(const TrackRecord& source, const ProgramRecord& program, TrackRecord& playing);
+    static void deriveTrackSends(const TrackRecord& source, const ProgramRecord& program,
+                                 TrackRecord& playing);
     // Calls the selections make into other families (CV9HostSelectionHooks.cpp).
 
     // Tempo-synchronised MG rates of a part, from its playing copy or its edit program.
     void retimeTrackMgs(int part, bool fromPlayingCopy);
-    void clearBankSelectRequest(int channel) noexcept;     // MIDI intake: pending flag of a channel
+    void clearBankSelectRequest(int channel) noexcept; // MIDI intake: pending flag of a channel
     void queueToneGeneratorMessage(int status, int data1, int data2) noexcept; // under the engine lock
-    void reloadPlayingPart(int part) noexcept;             // tone generator: part's program replaced
+    void reloadPlayingPart(int part) noexcept; // tone generator: part's program replaced
 
     CardBankStoreUse bankStore;
     std::unique_ptr<HostBanks> banks = std::make_unique<HostBanks>();
@@ -886,9 +888,9 @@ private:
     int32_t getEgPoint(EditorField field, int32_t track, int shift);
 
     // ---- Effect routing (private) -------------------------------------------------
-    uint8_t* masterEffectBlock();                  // null outside combination and multi mode
-    uint8_t* insertEffectBlock(int track);         // the track's edit program block
-    int playingPartOfTrack(int track) const;       // program mode plays track 0 on part 0
+    uint8_t* masterEffectBlock();            // null outside combination and multi mode
+    uint8_t* insertEffectBlock(int track);   // the track's edit program block
+    int playingPartOfTrack(int track) const; // program mode plays track 0 on part 0
     void copyMasterBlockToPlaying();
     void copyInsertBlockToPlaying(int track);
     void sendToUnit(CV9fx& unit, int slot, int index, int value);
@@ -922,14 +924,14 @@ private:
     void retimeTempoSyncedMgs(); // after a mode change
 
     static constexpr int kPartChannelCount = 4 * kPlayingTrackCount; // 36
-    std::vector<float> renderStorage;          // every render buffer, one allocation
-    std::array<float*, kPartChannelCount> partBuffers{};    // tone generator out, insert in
-    std::array<float*, kPartChannelCount> insertOutputs{};  // insert out
-    std::array<float*, 4> sendBuses{};         // bus 0 L/R, bus 1 L/R
-    std::array<float*, 4> masterOutputs{};     // output 1 L/R, output 2 L/R
-    std::array<float*, 2> mixOutputs{};        // the 2N+2 output channels before delivery
-    float* rampGains = nullptr;                // per-sample gains of one ramp
-    int32_t renderBufferSize = 0;              // samples per buffer
+    std::vector<float> renderStorage;                                // every render buffer, one allocation
+    std::array<float*, kPartChannelCount> partBuffers{};             // tone generator out, insert in
+    std::array<float*, kPartChannelCount> insertOutputs{};           // insert out
+    std::array<float*, 4> sendBuses{};                               // bus 0 L/R, bus 1 L/R
+    std::array<float*, 4> masterOutputs{};                           // output 1 L/R, output 2 L/R
+    std::array<float*, 2> mixOutputs{}; // the 2N+2 output channels before delivery
+    float* rampGains = nullptr;         // per-sample gains of one ramp
+    int32_t renderBufferSize = 0;       // samples per buffer
 
     std::array<float, kPlayingTrackCount> partGain{}; // 0..1, render thread
     float masterReturnGain = 0.0f;
@@ -943,7 +945,7 @@ private:
     std::array<std::unique_ptr<CV9fx>, kPlayingTrackCount> insertUnits;
     // ---- Engine chunks and files (private) ------------------------------------------
     std::array<std::vector<uint8_t>, kChunkKindCount> chunkStaging; // one per ChunkKind
-    std::vector<uint8_t> applyScratch;   // a chunk being applied, clamped before use
+    std::vector<uint8_t> applyScratch; // a chunk being applied, clamped before use
     std::string allFilePath, combinationFilePath, multiFilePath, programFilePath;
     std::string lastFileFailure;
 
@@ -1034,6 +1036,5 @@ private:
 
     SoundNameTable soundNames;
 };
-
 
 } // namespace zem

@@ -41,10 +41,14 @@ uint8_t* CV9Host::editorByte(EditorField field, int32_t track) {
     const FieldPlace& place = kFieldPlaces[size_t(field)];
     const size_t t = size_t(std::clamp(track, 0, kTrackCount - 1));
     switch (getMode()) {
-    case kHostModeCombination: return &editor.combination[place.combination + t];
-    case kHostModeMulti: return &editor.multi[place.combination - kMultiShift + t];
-    case kHostModeProgram: return place.program == kNone ? nullptr : &editor.program[place.program];
-    default: return nullptr;
+    case kHostModeCombination:
+        return &editor.combination[place.combination + t];
+    case kHostModeMulti:
+        return &editor.multi[place.combination - kMultiShift + t];
+    case kHostModeProgram:
+        return place.program == kNone ? nullptr : &editor.program[place.program];
+    default:
+        return nullptr;
     }
 }
 
@@ -154,18 +158,42 @@ int32_t CV9Host::getEgPoint(EditorField field, int32_t track, int shift) {
     return b ? (*b >> shift) & 3 : 0;
 }
 
-void CV9Host::setOsc1EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdfSelect, t, kFirstPointShift, p); }
-void CV9Host::setOsc2EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdfSelect, t, kSecondPointShift, p); }
-void CV9Host::setVdf1EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdfEgSelect, t, kFirstPointShift, p); }
-void CV9Host::setVdf2EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdfEgSelect, t, kSecondPointShift, p); }
-void CV9Host::setVda1EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdaSelect, t, kFirstPointShift, p); }
-void CV9Host::setVda2EgPoint(int32_t t, int32_t p) { setEgPoint(EditorField::VdaSelect, t, kSecondPointShift, p); }
-int32_t CV9Host::getOsc1EgPoint(int32_t t) { return getEgPoint(EditorField::VdfSelect, t, kFirstPointShift); }
-int32_t CV9Host::getOsc2EgPoint(int32_t t) { return getEgPoint(EditorField::VdfSelect, t, kSecondPointShift); }
-int32_t CV9Host::getVdf1EgPoint(int32_t t) { return getEgPoint(EditorField::VdfEgSelect, t, kFirstPointShift); }
-int32_t CV9Host::getVdf2EgPoint(int32_t t) { return getEgPoint(EditorField::VdfEgSelect, t, kSecondPointShift); }
-int32_t CV9Host::getVda1EgPoint(int32_t t) { return getEgPoint(EditorField::VdaSelect, t, kFirstPointShift); }
-int32_t CV9Host::getVda2EgPoint(int32_t t) { return getEgPoint(EditorField::VdaSelect, t, kSecondPointShift); }
+void CV9Host::setOsc1EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdfSelect, t, kFirstPointShift, p);
+}
+void CV9Host::setOsc2EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdfSelect, t, kSecondPointShift, p);
+}
+void CV9Host::setVdf1EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdfEgSelect, t, kFirstPointShift, p);
+}
+void CV9Host::setVdf2EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdfEgSelect, t, kSecondPointShift, p);
+}
+void CV9Host::setVda1EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdaSelect, t, kFirstPointShift, p);
+}
+void CV9Host::setVda2EgPoint(int32_t t, int32_t p) {
+    setEgPoint(EditorField::VdaSelect, t, kSecondPointShift, p);
+}
+int32_t CV9Host::getOsc1EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdfSelect, t, kFirstPointShift);
+}
+int32_t CV9Host::getOsc2EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdfSelect, t, kSecondPointShift);
+}
+int32_t CV9Host::getVdf1EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdfEgSelect, t, kFirstPointShift);
+}
+int32_t CV9Host::getVdf2EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdfEgSelect, t, kSecondPointShift);
+}
+int32_t CV9Host::getVda1EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdaSelect, t, kFirstPointShift);
+}
+int32_t CV9Host::getVda2EgPoint(int32_t t) {
+    return getEgPoint(EditorField::VdaSelect, t, kSecondPointShift);
+}
 
 void CV9Host::setCombinationName(const char* text) {
     storeNameField(combination.name, text);
@@ -174,7 +202,9 @@ void CV9Host::setCombinationName(const char* text) {
 void CV9Host::notifyCombinationRenamed() {
     notify([](CV9HostListener* l) { l->combinationRenamed(); });
 }
-std::string CV9Host::getCombinationName() { return toShownName(combination.name); }
+std::string CV9Host::getCombinationName() {
+    return toShownName(combination.name);
+}
 
 void CV9Host::clearTrackEditorState(int32_t track) {
     if (track < 0 || track >= kTrackCount) return;

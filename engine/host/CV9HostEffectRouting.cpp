@@ -16,18 +16,18 @@ namespace zem {
 namespace {
 
 // Block byte offsets, shared by the master block (29 bytes) and an insert block (25).
-constexpr int kTypeByte = 0;      // + slot
-constexpr int kWetByte = 2;       // + 2 x slot; the second wet level follows it
-constexpr int kPanByte = 6;       // + slot
-constexpr int kSwitchByte = 8;    // bits 0-1 FX1 on, 2-3 FX2 on, bit 4 routing
-constexpr int kKnobByte = 9;      // + 8 x slot + parameter
+constexpr int kTypeByte = 0;   // + slot
+constexpr int kWetByte = 2;    // + 2 x slot; the second wet level follows it
+constexpr int kPanByte = 6;    // + slot
+constexpr int kSwitchByte = 8; // bits 0-1 FX1 on, 2-3 FX2 on, bit 4 routing
+constexpr int kKnobByte = 9;   // + 8 x slot + parameter
 constexpr uint8_t kRoutingBit = 0x10;
 constexpr uint8_t kPanSwitchBit = 0x80;
 
 // Unit addressing: slots 0 / 1 are the two effects, 2 the unit's own parameters.
 constexpr int kOwnSlot = 2;
-constexpr int kOwnType = 0;       // + slot
-constexpr int kOwnPan = 6;        // + slot
+constexpr int kOwnType = 0; // + slot
+constexpr int kOwnPan = 6;  // + slot
 constexpr int kOwnRouting = 8;
 constexpr int kSlotWet = 3;
 constexpr int kSlotWet2 = 4;
@@ -38,13 +38,21 @@ constexpr int kSerialRouting = 2; // insert units of non-drum programs
 constexpr int kMasterIdCount = 15;
 constexpr int kInsertIdCount = 11;
 
-int clampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+int clampTo(int v, int lo, int hi) {
+    return std::clamp(v, lo, hi);
+}
 
-uint8_t onBits(int slot) { return slot == 0 ? 0x03 : 0x0C; }
+uint8_t onBits(int slot) {
+    return slot == 0 ? 0x03 : 0x0C;
+}
 
-bool slotOn(const uint8_t* block, int slot) { return (block[kSwitchByte] & (slot == 0 ? 0x01 : 0x04)) != 0; }
+bool slotOn(const uint8_t* block, int slot) {
+    return (block[kSwitchByte] & (slot == 0 ? 0x01 : 0x04)) != 0;
+}
 
-int typeOf(const uint8_t* block, int slot) { return std::min<int>(block[kTypeByte + slot], kEffectTypeCount - 1); }
+int typeOf(const uint8_t* block, int slot) {
+    return std::min<int>(block[kTypeByte + slot], kEffectTypeCount - 1);
+}
 
 // The early-reflection classes count their time knob from 10 above the stored byte,
 // so the value shown and stored is raised by 10 on its way to the unit.
@@ -59,11 +67,16 @@ int unitKnobValue(int type, int knob, int stored) {
 int32_t readRoutingValue(const uint8_t* block, int32_t id, int32_t flag) {
     switch (id) {
     case 6:
-    case 7: return flag ? (block[kPanByte + id - 6] & kPanSwitchBit) != 0 : block[kPanByte + id - 6] & 0x7F;
-    case 8: return (block[kSwitchByte] >> 4) & 1;
-    case 9: return block[kSwitchByte] & 1;
-    case 10: return (block[kSwitchByte] >> 2) & 1;
-    default: return block[kParameterDescriptors[kMasterRoutingRow + id].offset];
+    case 7:
+        return flag ? (block[kPanByte + id - 6] & kPanSwitchBit) != 0 : block[kPanByte + id - 6] & 0x7F;
+    case 8:
+        return (block[kSwitchByte] >> 4) & 1;
+    case 9:
+        return block[kSwitchByte] & 1;
+    case 10:
+        return (block[kSwitchByte] >> 2) & 1;
+    default:
+        return block[kParameterDescriptors[kMasterRoutingRow + id].offset];
     }
 }
 
@@ -72,9 +85,12 @@ int32_t readRoutingValue(const uint8_t* block, int32_t id, int32_t flag) {
 TrackOffsetBase& CV9Host::trackOffsetBase(int32_t playingMode, int track) {
     const size_t t = size_t(std::clamp(track, 0, kTrackCount - 1));
     switch (playingMode) {
-    case kHostModeCombination: return combinationOffsetBases[t];
-    case kHostModeMulti: return multiOffsetBases[t];
-    default: return programOffsetBase;
+    case kHostModeCombination:
+        return combinationOffsetBases[t];
+    case kHostModeMulti:
+        return multiOffsetBases[t];
+    default:
+        return programOffsetBase;
     }
 }
 
@@ -90,7 +106,9 @@ uint8_t* CV9Host::insertEffectBlock(int track) {
     return program ? program->bytes() + ProgramRecord::kInsertEffect : nullptr;
 }
 
-int CV9Host::playingPartOfTrack(int track) const { return getMode() == kHostModeProgram ? 0 : track; }
+int CV9Host::playingPartOfTrack(int track) const {
+    return getMode() == kHostModeProgram ? 0 : track;
+}
 
 void CV9Host::copyMasterBlockToPlaying() {
     const uint8_t* block = masterEffectBlock();
@@ -103,8 +121,8 @@ void CV9Host::copyInsertBlockToPlaying(int track) {
     const uint8_t* block = insertEffectBlock(track);
     if (!block) return;
     std::lock_guard<std::recursive_mutex> lock(engineLock);
-    std::memcpy(playingPrograms[size_t(playingPartOfTrack(track))].bytes() + ProgramRecord::kInsertEffect, block,
-                ProgramRecord::kInsertEffectSize);
+    std::memcpy(playingPrograms[size_t(playingPartOfTrack(track))].bytes() + ProgramRecord::kInsertEffect,
+                block, ProgramRecord::kInsertEffectSize);
 }
 
 void CV9Host::sendToUnit(CV9fx& unit, int slot, int index, int value) {
@@ -138,7 +156,8 @@ void CV9Host::storeEffectKnob(uint8_t* block, int slot, int parameter, int value
         byte[0] = uint8_t(stored);
         byte[1] = uint8_t(stored >> 8);
         break;
-    default: return;
+    default:
+        return;
     }
     sendToUnit(unit, slot, kSlotKnob + parameter, unitKnobValue(typeOf(block, slot), parameter, stored));
 }
@@ -148,11 +167,16 @@ int32_t CV9Host::readEffectKnob(const uint8_t* block, int slot, int parameter) c
     const ParameterDescriptor& row = effectKnobRow(typeOf(block, slot), parameter);
     const uint8_t* byte = block + kKnobByte + 8 * slot + parameter;
     switch (row.kind) {
-    case kParameterSignedByte: return readSigned8(*byte);
-    case kParameterUnsignedByte: return *byte;
-    case kParameterWaveBit: return *byte & 1;
-    case kParameterWord: return parameter + 1 < kEffectKnobCount ? readLe16(byte) : 0;
-    default: return 0;
+    case kParameterSignedByte:
+        return readSigned8(*byte);
+    case kParameterUnsignedByte:
+        return *byte;
+    case kParameterWaveBit:
+        return *byte & 1;
+    case kParameterWord:
+        return parameter + 1 < kEffectKnobCount ? readLe16(byte) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -160,8 +184,10 @@ int32_t CV9Host::readEffectKnob(const uint8_t* block, int slot, int parameter) c
 // the whole byte.
 void CV9Host::setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value) {
     uint8_t& pan = block[kPanByte + id - 6];
-    if (flag) pan = uint8_t((pan & ~kPanSwitchBit) | (value > 0 ? kPanSwitchBit : 0));
-    else pan = uint8_t((pan & kPanSwitchBit) | clampTo(value, 1, 101));
+    if (flag)
+        pan = uint8_t((pan & ~kPanSwitchBit) | (value > 0 ? kPanSwitchBit : 0));
+    else
+        pan = uint8_t((pan & kPanSwitchBit) | clampTo(value, 1, 101));
     sendToUnit(unit, kOwnSlot, kOwnPan + (id - 6), pan);
 }
 
@@ -214,14 +240,18 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
         break;
     }
     case 6:
-    case 7: setEffectPan(block, unit, id, flag, value); break;
+    case 7:
+        setEffectPan(block, unit, id, flag, value);
+        break;
     case 8:
         block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~kRoutingBit) | (clampTo(value, 0, 1) << 4));
         copyMasterBlockToPlaying();
         pushMasterEffectSettings();
         break;
     case 9:
-    case 10: setEffectOnSwitch(block, unit, id - 9, value); break;
+    case 10:
+        setEffectOnSwitch(block, unit, id - 9, value);
+        break;
     default: // 11-14: output buses and return levels, read by the render cycle
         block[row.offset] = uint8_t(clampTo(value, row.minimum, row.maximum));
         break;
@@ -277,11 +307,14 @@ void CV9Host::setInsertWetLevel(int track, int id, int value, bool sendFirst, bo
         notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); });
 }
 
-void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value, int32_t) {
+void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value,
+                                              int32_t) {
     uint8_t* block = insertEffectBlock(track);
     if (!block || id < 0 || id >= kInsertIdCount) return;
     CV9fx& unit = *insertUnits[size_t(playingPartOfTrack(track))];
-    auto announce = [&] { notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); }); };
+    auto announce = [&] {
+        notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); });
+    };
     switch (id) {
     case 0:
     case 1: {
@@ -296,7 +329,8 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         setInsertWetLevel(track, 2 + 2 * slot, levels.wet, false, false);
         if (type >= 26) {
             const int user = std::min<int>(levels.wet2, 100);
-            trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + 2 * slot + 1] = uint8_t(user);
+            trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + 2 * slot + 1] =
+                uint8_t(user);
             const int stored = clampTo(user + getTrackParameter(track, 25, 0, 0), 0, 100);
             block[kWetByte + 2 * slot + 1] = uint8_t(stored);
             sendToUnit(unit, slot, kSlotWet2, stored); // what plays is what the block shows
@@ -312,13 +346,17 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         copyInsertBlockToPlaying(track);
         return;
     case 6:
-    case 7: setEffectPan(block, unit, id, flag, value); break;
+    case 7:
+        setEffectPan(block, unit, id, flag, value);
+        break;
     case 8:
         block[kSwitchByte] = uint8_t((block[kSwitchByte] & ~kRoutingBit) | (clampTo(value, 0, 1) << 4));
         copyInsertBlockToPlaying(track);
         pushInsertEffectSettings(playingPartOfTrack(track));
         break;
-    default: setEffectOnSwitch(block, unit, id - 9, value); break; // 9, 10
+    default:
+        setEffectOnSwitch(block, unit, id - 9, value);
+        break; // 9, 10
     }
     copyInsertBlockToPlaying(track);
     announce();
@@ -333,12 +371,15 @@ int32_t CV9Host::getInsertEffectRoutingParameter(int32_t track, int32_t id, int3
     return readRoutingValue(block, id, raw);
 }
 
-void CV9Host::setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t, int32_t value) {
+void CV9Host::setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter, int32_t,
+                                       int32_t value) {
     uint8_t* block = insertEffectBlock(track);
     if (!block || slot < 0 || slot > 1 || parameter < 0 || parameter >= kEffectKnobCount) return;
     storeEffectKnob(block, slot, parameter, value, *insertUnits[size_t(playingPartOfTrack(track))]);
     copyInsertBlockToPlaying(track);
-    notify([track, slot, parameter](CV9HostListener* l) { l->insertEffectParameterChanged(track, slot, parameter); });
+    notify([track, slot, parameter](CV9HostListener* l) {
+        l->insertEffectParameterChanged(track, slot, parameter);
+    });
 }
 
 int32_t CV9Host::getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t parameter) {
@@ -361,10 +402,12 @@ void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouti
             const uint8_t byte = block[kKnobByte + 8 * slot + k];
             const int type = typeOf(block, slot);
             const bool isSigned = effectKnobRow(type, k).kind == kParameterSignedByte;
-            unit.setParameterValue(slot, kSlotKnob + k, unitKnobValue(type, k, isSigned ? readSigned8(byte) : byte), 0);
+            unit.setParameterValue(slot, kSlotKnob + k,
+                                   unitKnobValue(type, k, isSigned ? readSigned8(byte) : byte), 0);
         }
     }
-    for (int slot = 0; slot < 2; ++slot) unit.setParameterValue(slot, kSlotSwitch, slotOn(block, slot) ? 1 : 0, 0);
+    for (int slot = 0; slot < 2; ++slot)
+        unit.setParameterValue(slot, kSlotSwitch, slotOn(block, slot) ? 1 : 0, 0);
     for (int slot = 0; slot < 2; ++slot) {
         unit.setParameterValue(slot, kSlotWet, block[kWetByte + 2 * slot], 0);
         unit.setParameterValue(slot, kSlotWet2, block[kWetByte + 2 * slot + 1], 0);

@@ -421,7 +421,9 @@ bool CV9Host::saveCardLibraries(const char* path1, const char* path2) {
 
 // ---- Best collection ----------------------------------------------------------------------
 
-bool CV9Host::presetResourcesLoaded() const { return bankStore->allLoaded(); }
+bool CV9Host::presetResourcesLoaded() const {
+    return bankStore->allLoaded();
+}
 
 const DrumKitRecord* CV9Host::firstPresetDrumKit() const {
     // The preset kit image has the drum-kit record's layout byte for byte.

@@ -149,7 +149,9 @@ void CV9Host::initializeUserAndLibraryBanks() {
     }
 }
 
-void CV9Host::selectInitialCombination() { selectCombination(0, 0); }
+void CV9Host::selectInitialCombination() {
+    selectCombination(0, 0);
+}
 
 void CV9Host::loadFirstPresetProgram() {
     if (!bankStore->allLoaded()) return;

@@ -106,17 +106,26 @@ void CV9Host::HandleMidiMessage(int32_t status, int32_t data1, int32_t data2, in
 
     const uint8_t d1 = uint8_t(data1 & 0x7F), d2 = uint8_t(data2 & 0x7F);
     switch (status & 0xF0) {
-    case 0x80: eventRing.push(ch, kHostEventNote, d1, 0); break;
-    case 0x90: eventRing.push(ch, kHostEventNote, d1, d2); break;
+    case 0x80:
+        eventRing.push(ch, kHostEventNote, d1, 0);
+        break;
+    case 0x90:
+        eventRing.push(ch, kHostEventNote, d1, d2);
+        break;
     case 0xA0:
         if (view.globalReceive & 0x01) eventRing.push(ch, kHostEventPolyPressure, d1, d2);
         break;
-    case 0xB0: handleController(view, ch, d1, d2); break;
+    case 0xB0:
+        handleController(view, ch, d1, d2);
+        break;
     case 0xC0:
         if (view.globalReceive & 0x02) eventRing.push(ch, kHostEventProgramChange, d1);
         break;
-    case 0xE0: eventRing.push(ch, kHostEventPitchBend, d1, d2); break;
-    default: break;
+    case 0xE0:
+        eventRing.push(ch, kHostEventPitchBend, d1, d2);
+        break;
+    default:
+        break;
     }
 }
 
@@ -137,13 +146,19 @@ void CV9Host::handleController(const MidiTrackView& view, int ch, int controller
     const bool controllers = (view.globalReceive & 0x04) != 0;
     RpnState& rpn = rpnStates[size_t(ch)];
     switch (controller) {
-    case 120: eventRing.push(ch, kHostEventAllSoundOff, 0); break;
-    case 121: eventRing.push(ch, kHostEventResetControllers, 0); break;
+    case 120:
+        eventRing.push(ch, kHostEventAllSoundOff, 0);
+        break;
+    case 121:
+        eventRing.push(ch, kHostEventResetControllers, 0);
+        break;
     case 123:
     case 124:
     case 125:
     case 126:
-    case 127: eventRing.push(ch, kHostEventAllNotesOff, 0); break;
+    case 127:
+        eventRing.push(ch, kHostEventAllNotesOff, 0);
+        break;
     case 32:
         if (view.globalReceive & 0x02) eventRing.push(ch, kHostEventBankSelect, uint8_t(value));
         break;
@@ -184,7 +199,8 @@ void CV9Host::handleController(const MidiTrackView& view, int ch, int controller
             eventRing.push(ch, kHostEventBendRange, uint8_t(value));
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -208,8 +224,10 @@ void CV9Host::MapControllerToParameter(int32_t channel, int32_t controller, int3
     for (int t = 0; t < kTrackCount; ++t) {
         if (channels[t] != channel || receive[t] != 1) continue;
         const int32_t index = 1 + kAutomationEntriesPerTrack * t + mapping->entry;
-        if (automate) setParameterAutomated(index, normalised);
-        else setParameter(index, normalised);
+        if (automate)
+            setParameterAutomated(index, normalised);
+        else
+            setParameter(index, normalised);
     }
 }
 
@@ -222,7 +240,9 @@ void CV9Host::DrainEventQueue() {
         const int ch = e.channel & 15;
         const bool currentOnChannel = view.onChannel(view.currentTrack, ch);
         switch (e.kind) {
-        case kHostEventNote: drainNote(view, e); break;
+        case kHostEventNote:
+            drainNote(view, e);
+            break;
         case kHostEventModulation:
             if (currentOnChannel && (view.receive[view.currentTrack] & 0x08)) {
                 const int32_t value = e.data1;
@@ -231,21 +251,31 @@ void CV9Host::DrainEventQueue() {
             break;
         case kHostEventBankSelect: {
             bool accept = getMode() == kHostModeCombination && ch == view.globalChannel;
-            for (int t = 0; t < kTrackCount && !accept; ++t) accept = view.onChannel(t, ch) && (view.receive[t] & 0x01);
+            for (int t = 0; t < kTrackCount && !accept; ++t)
+                accept = view.onChannel(t, ch) && (view.receive[t] & 0x01);
             if (accept) bankLatches[size_t(ch)].set(e.data1, 1);
             break;
         }
-        case kHostEventRotarySpeed: drainRotarySpeed(ch, e.data1 > 63); break;
-        case kHostEventAllSoundOff: notify([](CV9HostListener* l) { l->allSoundOff(); }); break;
-        case kHostEventAllNotesOff: notify([](CV9HostListener* l) { l->allNotesOff(); }); break;
-        case kHostEventProgramChange: drainProgramChange(view, ch, e.data1); break;
+        case kHostEventRotarySpeed:
+            drainRotarySpeed(ch, e.data1 > 63);
+            break;
+        case kHostEventAllSoundOff:
+            notify([](CV9HostListener* l) { l->allSoundOff(); });
+            break;
+        case kHostEventAllNotesOff:
+            notify([](CV9HostListener* l) { l->allNotesOff(); });
+            break;
+        case kHostEventProgramChange:
+            drainProgramChange(view, ch, e.data1);
+            break;
         case kHostEventPitchBend:
             if (currentOnChannel) {
                 const int32_t lsb = e.data1, msb = e.data2;
                 notify([=](CV9HostListener* l) { l->pitchBendChanged(lsb, msb); });
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -288,14 +318,30 @@ void CV9Host::drainNote(const MidiTrackView& view, const HostEvent& e) {
             const int32_t value = (n == 2 || n == 3) ? velocity : key;
             notify([n, t, value](CV9HostListener* l) {
                 switch (n) {
-                case 0: l->noteEvent1(t, value); break;
-                case 1: l->noteEvent2(t, value); break;
-                case 2: l->noteEvent3(t, value); break;
-                case 3: l->noteEvent4(t, value); break;
-                case 4: l->noteEvent5(t, value); break;
-                case 5: l->noteEvent6(t, value); break;
-                case 6: l->noteEvent7(t, value); break;
-                default: l->noteEvent8(t, value); break;
+                case 0:
+                    l->noteEvent1(t, value);
+                    break;
+                case 1:
+                    l->noteEvent2(t, value);
+                    break;
+                case 2:
+                    l->noteEvent3(t, value);
+                    break;
+                case 3:
+                    l->noteEvent4(t, value);
+                    break;
+                case 4:
+                    l->noteEvent5(t, value);
+                    break;
+                case 5:
+                    l->noteEvent6(t, value);
+                    break;
+                case 6:
+                    l->noteEvent7(t, value);
+                    break;
+                default:
+                    l->noteEvent8(t, value);
+                    break;
                 }
             });
         }
@@ -310,10 +356,12 @@ void CV9Host::drainNote(const MidiTrackView& view, const HostEvent& e) {
     if (pair.velocity != 0) {
         const int32_t old = pair.velocity;
         for (int t = 0; t < kTrackCount; ++t)
-            if (view.onChannel(t, ch)) notify([t, old](CV9HostListener* l) { l->trackVelocityReleased(t, old); });
+            if (view.onChannel(t, ch))
+                notify([t, old](CV9HostListener* l) { l->trackVelocityReleased(t, old); });
     }
     pair.velocity = uint8_t(velocity);
-    if (view.onChannel(view.currentTrack, ch)) notify([key, velocity](CV9HostListener* l) { l->noteOn(key, velocity); });
+    if (view.onChannel(view.currentTrack, ch))
+        notify([key, velocity](CV9HostListener* l) { l->noteOn(key, velocity); });
 }
 
 void CV9Host::drainRotarySpeed(int ch, bool on) {
@@ -331,7 +379,8 @@ void CV9Host::drainRotarySpeed(int ch, bool on) {
             const uint8_t* block = playingPrograms[size_t(p)].bytes() + ProgramRecord::kInsertEffect;
             insertTypes[p][0] = block[0];
             insertTypes[p][1] = block[1];
-            partOnChannel[p] = (playingTracks[size_t(p)].bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask) == ch;
+            partOnChannel[p] =
+                (playingTracks[size_t(p)].bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask) == ch;
         }
     }
     const bool masterActive = mode == kHostModeCombination || mode == kHostModeMulti;
@@ -352,7 +401,8 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
         int32_t bank;
         {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
-            bank = latch.pending ? latch.bank.load() : int32_t(editor.combination[EditorState::kCombinationBank]);
+            bank = latch.pending ? latch.bank.load()
+                                 : int32_t(editor.combination[EditorState::kCombinationBank]);
         }
         latch.pending = 0;
         selectCombinationFromMidi(bank, program);
@@ -364,7 +414,8 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
         int32_t bank;
         {
             std::lock_guard<std::recursive_mutex> lock(engineLock);
-            bank = latch.pending ? latch.bank.load() : int32_t(playingTracks[size_t(t)].bytes[TrackRecord::kBank]);
+            bank = latch.pending ? latch.bank.load()
+                                 : int32_t(playingTracks[size_t(t)].bytes[TrackRecord::kBank]);
         }
         selectProgramFromMidi(t, bank, program);
     }
@@ -382,7 +433,9 @@ void CV9Host::resetMidiIntakeState() {
 // learnControllerFromMidi: CV9HostControllerLearn.cpp.
 
 // Program change on the global channel in combination mode.
-void CV9Host::selectCombinationFromMidi(int32_t bank, int32_t program) { selectCombination(bank, program); }
+void CV9Host::selectCombinationFromMidi(int32_t bank, int32_t program) {
+    selectCombination(bank, program);
+}
 
 // Program change for a track that receives program changes on its channel.
 void CV9Host::selectProgramFromMidi(int track, int32_t bank, int32_t program) {

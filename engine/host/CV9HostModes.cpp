@@ -22,30 +22,61 @@ const ModeAccessors CV9Host::kModeAccessors[kPlayingModeCount] = {
      &CV9Host::GetProgramTrackParameter},
 };
 
-bool CV9Host::isValidMode(int32_t newMode) { return uint32_t(newMode) < uint32_t(kHostModeCount); }
-bool CV9Host::isValidProgramNumber(int32_t) { return true; }
+bool CV9Host::isValidMode(int32_t newMode) {
+    return uint32_t(newMode) < uint32_t(kHostModeCount);
+}
+bool CV9Host::isValidProgramNumber(int32_t) {
+    return true;
+}
 
-int32_t CV9Host::getMode() const { return mode == kHostModeGlobal ? storedMode : mode; }
-int32_t CV9Host::getStoredMode() const { return storedMode; }
+int32_t CV9Host::getMode() const {
+    return mode == kHostModeGlobal ? storedMode : mode;
+}
+int32_t CV9Host::getStoredMode() const {
+    return storedMode;
+}
 
-int CV9Host::getCurrentTrack() const { return (this->*(accessors.load()->currentTrack))(); }
-int32_t CV9Host::getProgramNumber() { return (this->*(accessors.load()->programNumber))(); }
-int32_t CV9Host::getCombinationProgramNumber() const { return editor.combinationProgramNumber; }
-int32_t CV9Host::getMultiProgramNumber() const { return editor.multiProgramNumber; }
-int32_t CV9Host::getProgramModeProgramNumber() const { return editor.programModeProgramNumber; }
+int CV9Host::getCurrentTrack() const {
+    return (this->*(accessors.load()->currentTrack))();
+}
+int32_t CV9Host::getProgramNumber() {
+    return (this->*(accessors.load()->programNumber))();
+}
+int32_t CV9Host::getCombinationProgramNumber() const {
+    return editor.combinationProgramNumber;
+}
+int32_t CV9Host::getMultiProgramNumber() const {
+    return editor.multiProgramNumber;
+}
+int32_t CV9Host::getProgramModeProgramNumber() const {
+    return editor.programModeProgramNumber;
+}
 
 void CV9Host::onProgramNumberChanged(int32_t number, int32_t) {
     switch (mode) {
-    case kHostModeCombination: editor.combinationProgramNumber = number; break;
-    case kHostModeMulti: editor.multiProgramNumber = number; break;
-    case kHostModeProgram: editor.programModeProgramNumber = number; break;
-    default: break;
+    case kHostModeCombination:
+        editor.combinationProgramNumber = number;
+        break;
+    case kHostModeMulti:
+        editor.multiProgramNumber = number;
+        break;
+    case kHostModeProgram:
+        editor.programModeProgramNumber = number;
+        break;
+    default:
+        break;
     }
 }
 
-ProgramRecord* CV9Host::GetTrackProgramData(int track) { return (this->*(accessors.load()->trackProgram))(track); }
-TrackRecord* CV9Host::GetTrackSetup(int track) { return (this->*(accessors.load()->trackSetup))(track); }
-PartRecord* CV9Host::getPartRecord(int track) { return (this->*(accessors.load()->partRecord))(track); }
+ProgramRecord* CV9Host::GetTrackProgramData(int track) {
+    return (this->*(accessors.load()->trackProgram))(track);
+}
+TrackRecord* CV9Host::GetTrackSetup(int track) {
+    return (this->*(accessors.load()->trackSetup))(track);
+}
+PartRecord* CV9Host::getPartRecord(int track) {
+    return (this->*(accessors.load()->partRecord))(track);
+}
 
 PartRecord* CV9Host::combinationPartRecord(int track) {
     return track >= 0 && track < kTrackCount ? &combinationParts[size_t(track)] : nullptr;
@@ -62,14 +93,18 @@ ProgramRecord* CV9Host::combinationTrackProgram(int track) {
 ProgramRecord* CV9Host::multiTrackProgram(int track) {
     return track >= 0 && track < kTrackCount ? &multi.programs[track] : nullptr;
 }
-ProgramRecord* CV9Host::programModeTrackProgram(int) { return &programMode.program; }
+ProgramRecord* CV9Host::programModeTrackProgram(int) {
+    return &programMode.program;
+}
 TrackRecord* CV9Host::combinationTrackSetup(int track) {
     return track >= 0 && track < kTrackCount ? &combination.tracks[track] : nullptr;
 }
 TrackRecord* CV9Host::multiTrackSetup(int track) {
     return track >= 0 && track < kTrackCount ? &multi.tracks[track] : nullptr;
 }
-TrackRecord* CV9Host::programModeTrackSetup(int) { return &programMode.track; }
+TrackRecord* CV9Host::programModeTrackSetup(int) {
+    return &programMode.track;
+}
 
 void CV9Host::refreshCombinationPlayingProgram(int track) {
     if (track < 0 || track >= kTrackCount) return;
@@ -87,9 +122,15 @@ void CV9Host::refreshProgramModePlayingProgram(int track) {
     playingPrograms[size_t(track)] = programMode.program;
 }
 
-int CV9Host::combinationCurrentTrack() const { return editor.combination[EditorState::kCombinationCurrentTrack] & 7; }
-int CV9Host::multiCurrentTrack() const { return editor.multi[EditorState::kMultiCurrentTrack] & 7; }
-int CV9Host::programModeCurrentTrack() const { return 0; }
+int CV9Host::combinationCurrentTrack() const {
+    return editor.combination[EditorState::kCombinationCurrentTrack] & 7;
+}
+int CV9Host::multiCurrentTrack() const {
+    return editor.multi[EditorState::kMultiCurrentTrack] & 7;
+}
+int CV9Host::programModeCurrentTrack() const {
+    return 0;
+}
 
 void CV9Host::installModeAccessors(int32_t playingMode) {
     accessors.store(&kModeAccessors[playingMode], std::memory_order_release);
@@ -135,16 +176,21 @@ void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
         setChannel(programMode.track);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 int32_t CV9Host::currentSoundIndex(int32_t playingMode) const {
     switch (playingMode) {
-    case kHostModeCombination: return editor.combination[EditorState::kCombinationIndex];
-    case kHostModeMulti: return multi.tracks[multiCurrentTrack()].bytes[TrackRecord::kIndex];
-    case kHostModeProgram: return programMode.track.bytes[TrackRecord::kIndex];
-    default: return 0;
+    case kHostModeCombination:
+        return editor.combination[EditorState::kCombinationIndex];
+    case kHostModeMulti:
+        return multi.tracks[multiCurrentTrack()].bytes[TrackRecord::kIndex];
+    case kHostModeProgram:
+        return programMode.track.bytes[TrackRecord::kIndex];
+    default:
+        return 0;
     }
 }
 
@@ -163,9 +209,10 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         }
         loadModeIntoPlayingArea(newMode);
 
-        const uint8_t* audible = newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-                                 : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                                                 : &editor.program[EditorState::kProgramAudibleMask];
+        const uint8_t* audible =
+            newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+            : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                            : &editor.program[EditorState::kProgramAudibleMask];
         audibleMask.store(uint16_t(*audible | 0x100), std::memory_order_relaxed);
 
         changeProgramNumber((this->*(accessors.load()->programNumber))(), 1);

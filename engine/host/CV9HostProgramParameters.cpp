@@ -294,9 +294,12 @@ void CV9Host::cutVoicesForProgramEdit(int track) {
 void CV9Host::handMgSyncRate(int mg, int part, float rate) {
     std::lock_guard<std::recursive_mutex> lock(engineLock);
     // The tone generator keeps int(rate x 660) per control period.
-    if (mg == 0) toneGenerator.setPitchMgSyncRate(part, rate);
-    else if (mg == 1) toneGenerator.setVdfMgSyncRate(part, rate);
-    else toneGenerator.setVdaMgSyncRate(part, rate);
+    if (mg == 0)
+        toneGenerator.setPitchMgSyncRate(part, rate);
+    else if (mg == 1)
+        toneGenerator.setVdfMgSyncRate(part, rate);
+    else
+        toneGenerator.setVdaMgSyncRate(part, rate);
     const float perPeriod = rate * float(kMgControlPeriod);
     editTrace.mgSyncSteps[size_t(mg)][size_t(part)] = perPeriod < 2.0e9f ? int32_t(perPeriod) : 2000000000;
     ++editTrace.mgSyncUpdates[size_t(mg)][size_t(part)];
@@ -316,7 +319,9 @@ void CV9Host::pushTrackInsertEffect(int track) {
     pushInsertEffectSettings(part); // takes the effect lock, with the engine lock released
 }
 
-int CV9Host::selectedDrumKeyForEdit(int track) { return getSelectedDrumKey(track); }
+int CV9Host::selectedDrumKeyForEdit(int track) {
+    return getSelectedDrumKey(track);
+}
 
 void CV9Host::clearTrackEditorSelects(int track) {
     setVdfSelect(track, 0);

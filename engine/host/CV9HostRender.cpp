@@ -18,7 +18,7 @@ constexpr float kRampUpFactor = 1.2505655f;   // lifts 0.001 to full scale in 31
 constexpr float kRampDownFactor = 0.7996382f; // brings full scale below 0.00001 in 52 samples
 constexpr float kRampStartFloor = 0.001f;
 constexpr float kSilenceFloor = 0.00001f;
-constexpr float kLevelScale = 1.0f / 99.0f;   // send and return levels 0-99
+constexpr float kLevelScale = 1.0f / 99.0f; // send and return levels 0-99
 constexpr int kMaxOutputPairs = 8;
 
 // Fills gains with the per-sample ramp from start; answers the last gain.
@@ -49,11 +49,11 @@ int outputPair(uint8_t assignment, int pairCount) noexcept {
 
 struct CV9Host::RenderSnapshot {
     TrackRecord tracks[kPlayingTrackCount];
-    bool drums[kPlayingTrackCount];      // oscillator mode 2
+    bool drums[kPlayingTrackCount]; // oscillator mode 2
     uint8_t fx1Bus, fx2Bus, fx1Level, fx2Level;
     bool insertEffectsOff, masterEffectsOff;
     uint8_t outputLevelIndex;
-    uint32_t activity;                   // bit 2p lane A of part p sounds, bit 2p+1 lane B
+    uint32_t activity; // bit 2p lane A of part p sounds, bit 2p+1 lane B
 };
 
 void CV9Host::allocateRenderBuffers(int32_t size) {
@@ -90,7 +90,6 @@ void CV9Host::processReplacing(float** inputs, float** outputs, int32_t frames) 
     (void)inputs;
     renderBlock(outputs, frames, false);
 }
-
 
 void CV9Host::renderBlock(float** outputs, int32_t frames, bool accumulate) noexcept {
     if (!outputs) return;
@@ -252,7 +251,8 @@ void CV9Host::mixMasterReturn(const RenderSnapshot& snap, int32_t frames, uint8_
 }
 
 void CV9Host::applyOutputLevel(const RenderSnapshot& snap, int32_t frames) noexcept {
-    const float target = kOutputLevelFactors[snap.outputLevelIndex] * outputVolume.load(std::memory_order_relaxed);
+    const float target =
+        kOutputLevelFactors[snap.outputLevelIndex] * outputVolume.load(std::memory_order_relaxed);
     const float step = (target - currentOutputGain) * 0.03125f;
     const int channels = 2 * (extraOutputPairs + 1);
     for (int c = 0; c < channels; ++c) {

@@ -4,11 +4,21 @@
 
 namespace zem {
 
-void CV9Host::drainHostEvents() noexcept { DrainEventQueue(); }
-void CV9Host::resetToneGenerator() noexcept { toneGenerator.resetAll(); }
-void CV9Host::resetToneGeneratorChannels() noexcept { toneGenerator.resetAllChannels(); }
-void CV9Host::killPartVoices(int part) noexcept { toneGenerator.killPartVoices(part); }
-void CV9Host::resetMidiChannel(int channel) noexcept { toneGenerator.resetChannel(channel); }
+void CV9Host::drainHostEvents() noexcept {
+    DrainEventQueue();
+}
+void CV9Host::resetToneGenerator() noexcept {
+    toneGenerator.resetAll();
+}
+void CV9Host::resetToneGeneratorChannels() noexcept {
+    toneGenerator.resetAllChannels();
+}
+void CV9Host::killPartVoices(int part) noexcept {
+    toneGenerator.killPartVoices(part);
+}
+void CV9Host::resetMidiChannel(int channel) noexcept {
+    toneGenerator.resetChannel(channel);
+}
 
 // After a mode change: the pitch, VDF and VDA MGs of tracks 0-7 from the mode's edit
 // programs, the owner's tempo asked anew for each re-timing.
@@ -44,7 +54,9 @@ void CV9Host::setSoundSet(const SoundSet& set) {
     toneGenerator.initVoiceSlots();
 }
 
-int CV9Host::getSoundingVoiceCount() const { return toneGenerator.voiceCount(); }
+int CV9Host::getSoundingVoiceCount() const {
+    return toneGenerator.voiceCount();
+}
 
 void CV9Host::setEngineSampleRate(float rate) {
     std::lock_guard<std::recursive_mutex> lock(engineLock);

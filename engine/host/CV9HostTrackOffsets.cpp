@@ -16,7 +16,8 @@ constexpr size_t kFieldProgramBytes[20] = {108, 149, 92,  133, 93,  134, 96,  13
 void fillOffsetBase(TrackOffsetBase& base, const ProgramRecord& program) {
     for (size_t field = 0; field < std::size(kFieldProgramBytes); ++field)
         base.bytes[field] = program.bytes()[kFieldProgramBytes[field]];
-    std::memcpy(base.bytes + TrackOffsetBase::kInsertWetLevels, program.bytes() + ProgramRecord::kInsertWetLevels, 4);
+    std::memcpy(base.bytes + TrackOffsetBase::kInsertWetLevels,
+                program.bytes() + ProgramRecord::kInsertWetLevels, 4);
 }
 
 } // namespace

@@ -409,7 +409,8 @@ void CV9Host::deriveCombinationTrackSends(int track) {
     deriveTrackSends(combination.tracks[track], combination.programs[track], playingTracks[size_t(track)]);
 }
 
-void CV9Host::deriveTrackSends(const TrackRecord& source, const ProgramRecord& program, TrackRecord& playing) {
+void CV9Host::deriveTrackSends(const TrackRecord& source, const ProgramRecord& program,
+                               TrackRecord& playing) {
     const TrackRecord editCopy = source;
     const uint8_t* edit = editCopy.bytes;
     uint8_t* p = playing.bytes;
@@ -455,9 +456,10 @@ void CV9Host::reapplyTrackOffset(int track, int32_t id) {
         int field;
         int32_t parameter;
     };
-    static constexpr Field kFields[] = {{0, 127},  {1, 148},  {2, 77},   {3, 102},  {4, 79},   {5, 104},  {6, 82},
-                                        {7, 107},  {8, 86},   {9, 111},  {10, 133}, {11, 154}, {12, 88},  {13, 113},
-                                        {14, 135}, {15, 156}, {16, 92},  {17, 117}, {18, 139}, {19, 160}};
+    static constexpr Field kFields[] = {{0, 127},  {1, 148},  {2, 77},   {3, 102},  {4, 79},
+                                        {5, 104},  {6, 82},   {7, 107},  {8, 86},   {9, 111},
+                                        {10, 133}, {11, 154}, {12, 88},  {13, 113}, {14, 135},
+                                        {15, 156}, {16, 92},  {17, 117}, {18, 139}, {19, 160}};
     // Fields of each offset id 18-24.
     static constexpr int kFirstField[] = {0, 2, 4, 6, 8, 12, 16, 20};
     if (id < 18 || id > 24) return;

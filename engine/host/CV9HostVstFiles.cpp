@@ -69,7 +69,8 @@ bool CV9Host::compressAllData() {
     ChunkCompression::Session session;
     if (!session.acquired()) return false;
     const uint8_t* packed = nullptr;
-    const size_t packedSize = session.deflate(chunk + ChunkHeader::kSize, ChunkCompression::kPayloadSize, &packed);
+    const size_t packedSize =
+        session.deflate(chunk + ChunkHeader::kSize, ChunkCompression::kPayloadSize, &packed);
     if (packedSize == 0) return false;
     const size_t needed = ChunkHeader::kSize + packedSize;
     if (needed > compressedChunk.size()) {
@@ -103,7 +104,8 @@ const char* CV9Host::decodeAllChunk(const uint8_t* chunk, size_t size, bool allo
         ChunkCompression::Session session;
         if (!session.acquired()) return kDecompressFailed;
         const uint8_t* payload = nullptr;
-        const size_t produced = session.inflate(chunk + ChunkHeader::kSize, size - ChunkHeader::kSize, &payload);
+        const size_t produced =
+            session.inflate(chunk + ChunkHeader::kSize, size - ChunkHeader::kSize, &payload);
         // The id promises a whole All chunk: a shorter result is refused, not padded.
         if (produced != ChunkCompression::kPayloadSize) return kDecompressFailed;
         ChunkHeader inflated = header;
@@ -154,7 +156,8 @@ bool CV9Host::readVstFile(CHfcFile& file, int32_t programFlag, int32_t checkFlag
         return fileFailure(kNotVstFile);
     const int32_t form = program ? VstFileFormat::kProgramForm : VstFileFormat::kBankForm;
     if (int32_t(readBe32(head + VstFileFormat::kFormOffset)) != form) return fileFailure(kBadHeader);
-    if (int32_t(readBe32(head + VstFileFormat::kPluginIdOffset)) != ownPluginId()) return fileFailure(kNotOwnFile);
+    if (int32_t(readBe32(head + VstFileFormat::kPluginIdOffset)) != ownPluginId())
+        return fileFailure(kNotOwnFile);
 
     const size_t chunkSize = readBe32(head + VstFileFormat::chunkSizeOffset(program));
     if (chunkSize < VstFileFormat::kMinChunkSize || chunkSize > VstFileFormat::maxChunkSize(program))
@@ -172,7 +175,8 @@ bool CV9Host::readVstFile(CHfcFile& file, int32_t programFlag, int32_t checkFlag
         return applyProgramState(chunk.data(), chunkSize) || fileFailure(kInvalidFile);
     }
     std::vector<uint8_t> block;
-    if (const char* text = decodeAllChunk(chunk.data(), chunkSize, true, true, block)) return fileFailure(text);
+    if (const char* text = decodeAllChunk(chunk.data(), chunkSize, true, true, block))
+        return fileFailure(text);
     if (checkFlags & kCheckOnly) return true;
     return applyAllData(block.data(), kAllTotal, kRestoreGlobalData) || fileFailure(kInvalidFile);
 }

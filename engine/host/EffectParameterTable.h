@@ -24,6 +24,8 @@ const ParameterDescriptor& effectKnobRow(int type, int knob);
 EffectDefaultLevels effectDefaultLevels(int type);
 
 // Whether the slot's second wet level follows its first one (types 0-25).
-inline bool secondWetFollowsFirst(int type) { return type >= 0 && type <= 25; }
+inline bool secondWetFollowsFirst(int type) {
+    return type >= 0 && type <= 25;
+}
 
 } // namespace zem

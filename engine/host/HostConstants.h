@@ -6,10 +6,10 @@
 
 namespace zem {
 
-constexpr float kEngineRate = 31250.0f;        // Hz, the engine's own rate
-constexpr int kEngineBlockSize = 32;           // samples per engine block
+constexpr float kEngineRate = 31250.0f;            // Hz, the engine's own rate
+constexpr int kEngineBlockSize = 32;               // samples per engine block
 constexpr float kBaseDefaultSampleRate = 48000.0f; // Hz, a fresh framework host
-constexpr int kBaseDefaultBlockSize = 1024;    // samples, a fresh framework host
+constexpr int kBaseDefaultBlockSize = 1024;        // samples, a fresh framework host
 
 constexpr int kTrackCount = 8;        // tracks 0-7 of combination and multi mode
 constexpr int kPlayingTrackCount = 9; // tracks 0-7 plus the preview part 8

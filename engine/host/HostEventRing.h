@@ -10,21 +10,21 @@
 namespace zem {
 
 enum HostEventKind : int32_t {
-    kHostEventNote = 0,            // key, velocity (0 = note off)
-    kHostEventPolyPressure = 1,    // key, pressure
-    kHostEventModulation = 2,      // controller 1
-    kHostEventBreath = 3,          // controller 2
-    kHostEventBendRange = 4,       // controller 6 with RPN 0/0
-    kHostEventVolume = 5,          // controller 7
-    kHostEventBankSelect = 8,      // controller 32
-    kHostEventDamper = 9,          // controller 64
-    kHostEventRotarySpeed = 10,    // controller 92
-    kHostEventAllSoundOff = 11,    // controller 120
+    kHostEventNote = 0,              // key, velocity (0 = note off)
+    kHostEventPolyPressure = 1,      // key, pressure
+    kHostEventModulation = 2,        // controller 1
+    kHostEventBreath = 3,            // controller 2
+    kHostEventBendRange = 4,         // controller 6 with RPN 0/0
+    kHostEventVolume = 5,            // controller 7
+    kHostEventBankSelect = 8,        // controller 32
+    kHostEventDamper = 9,            // controller 64
+    kHostEventRotarySpeed = 10,      // controller 92
+    kHostEventAllSoundOff = 11,      // controller 120
     kHostEventResetControllers = 12, // controller 121
-    kHostEventAllNotesOff = 13,    // controllers 123-127
-    kHostEventProgramChange = 14,  // program
-    kHostEventPitchBend = 16,      // LSB, MSB
-    kHostEventNrpnData = 18,       // NRPN MSB, NRPN LSB, value
+    kHostEventAllNotesOff = 13,      // controllers 123-127
+    kHostEventProgramChange = 14,    // program
+    kHostEventPitchBend = 16,        // LSB, MSB
+    kHostEventNrpnData = 18,         // NRPN MSB, NRPN LSB, value
 };
 
 struct HostEvent {

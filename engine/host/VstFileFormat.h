@@ -14,14 +14,14 @@
 namespace zem {
 
 struct VstFileFormat {
-    static constexpr size_t kMagicOffset = 0;      // "CcnK"
-    static constexpr size_t kByteSizeOffset = 4;   // written 0, not read
-    static constexpr size_t kFormOffset = 8;       // "FBCh" bank, "FPCh" program
+    static constexpr size_t kMagicOffset = 0;          // "CcnK"
+    static constexpr size_t kByteSizeOffset = 4;       // written 0, not read
+    static constexpr size_t kFormOffset = 8;           // "FBCh" bank, "FPCh" program
     static constexpr size_t kFormatVersionOffset = 12; // written 1
-    static constexpr size_t kPluginIdOffset = 16;  // the instrument's own identifier only
+    static constexpr size_t kPluginIdOffset = 16;      // the instrument's own identifier only
     static constexpr size_t kPluginVersionOffset = 20; // written 1
-    static constexpr size_t kCountOffset = 24;     // written 0
-    static constexpr size_t kPaddingOffset = 28;   // zero: 128 bytes (bank), 28 (program name)
+    static constexpr size_t kCountOffset = 24;         // written 0
+    static constexpr size_t kPaddingOffset = 28;       // zero: 128 bytes (bank), 28 (program name)
 
     static constexpr size_t kBankChunkSizeOffset = 156;
     static constexpr size_t kBankHeaderSize = 160;
@@ -36,13 +36,15 @@ struct VstFileFormat {
     // the engine writes into the file (the compressed All chunk with a full work
     // buffer, or the uncompressed All chunk; the program-state chunk).
     static constexpr size_t kMinChunkSize = ChunkHeader::kSize;
-    static constexpr size_t kMaxBankChunkSize =
-        ChunkHeader::kSize + ChunkCompression::kWorkBufferSize > chunkTotalSize(ChunkKind::All)
-            ? ChunkHeader::kSize + ChunkCompression::kWorkBufferSize
-            : chunkTotalSize(ChunkKind::All);
+    static constexpr size_t kMaxBankChunkSize = ChunkHeader::kSize + ChunkCompression::kWorkBufferSize >
+                                                        chunkTotalSize(ChunkKind::All)
+                                                    ? ChunkHeader::kSize + ChunkCompression::kWorkBufferSize
+                                                    : chunkTotalSize(ChunkKind::All);
     static constexpr size_t kMaxProgramChunkSize = chunkTotalSize(ChunkKind::ProgramState);
 
-    static constexpr size_t headerSize(bool program) { return program ? kProgramHeaderSize : kBankHeaderSize; }
+    static constexpr size_t headerSize(bool program) {
+        return program ? kProgramHeaderSize : kBankHeaderSize;
+    }
     static constexpr size_t chunkSizeOffset(bool program) {
         return program ? kProgramChunkSizeOffset : kBankChunkSizeOffset;
     }

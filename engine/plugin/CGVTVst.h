@@ -13,7 +13,8 @@ namespace zem {
 
 template <class Host> class CGVTVst : public AudioEffectX, public CGVTHostOwner {
 public:
-    CGVTVst(AudioMaster* master, int32_t programs, int32_t parameters) : AudioEffectX(master, programs, parameters) {}
+    CGVTVst(AudioMaster* master, int32_t programs, int32_t parameters)
+        : AudioEffectX(master, programs, parameters) {}
 
     virtual bool initializeInstance() { return true; }
     virtual void terminateInstance() {}
@@ -21,7 +22,9 @@ public:
     Host* getHost() { return host.get(); }
 
     // Owner defaults; a model's plug-in object overrides what it supports.
-    void setParameterAutomated(int32_t index, float value) override { AudioEffect::setParameterAutomated(index, value); }
+    void setParameterAutomated(int32_t index, float value) override {
+        AudioEffect::setParameterAutomated(index, value);
+    }
     bool beginEdit(int32_t index) override { return AudioEffect::beginEdit(index); }
     bool endEdit(int32_t index) override { return AudioEffect::endEdit(index); }
     int32_t getUniqueId() override { return 0; }

@@ -12,8 +12,10 @@ CV9ResourceManager* manager = nullptr;
 
 bool CV9ResourceManager::acquire() {
     std::lock_guard<std::mutex> lock(resourceMutex);
-    if (count == 0 && !manager) manager = new CV9ResourceManager();
-    else if (!manager) return false;
+    if (count == 0 && !manager)
+        manager = new CV9ResourceManager();
+    else if (!manager)
+        return false;
     ++count;
     return true;
 }

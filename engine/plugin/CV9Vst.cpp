@@ -66,9 +66,12 @@ private:
     CV9Vst& vst;
 };
 
-CV9Vst::CV9Vst(AudioMaster* master) : CGVTVst<CV9Host>(master, kPluginProgramCount, kAutomationParameterCount) {}
+CV9Vst::CV9Vst(AudioMaster* master)
+    : CGVTVst<CV9Host>(master, kPluginProgramCount, kAutomationParameterCount) {}
 
-CV9Vst::~CV9Vst() { terminateInstance(); }
+CV9Vst::~CV9Vst() {
+    terminateInstance();
+}
 
 bool CV9Vst::initializeInstance() {
     if (!resourceAcquired) {
@@ -107,9 +110,15 @@ void CV9Vst::terminateInstance() {
     }
 }
 
-int32_t CV9Vst::getUniqueId() { return kPluginId; }
-int32_t CV9Vst::getVersion() { return host ? host->getVendorVersion() : kVendorVersion; }
-bool CV9Vst::isUniqueId(int32_t id) { return id == getUniqueId(); }
+int32_t CV9Vst::getUniqueId() {
+    return kPluginId;
+}
+int32_t CV9Vst::getVersion() {
+    return host ? host->getVendorVersion() : kVendorVersion;
+}
+bool CV9Vst::isUniqueId(int32_t id) {
+    return id == getUniqueId();
+}
 
 double CV9Vst::getHostTempo() {
     const VstTimeInfo* info = getTimeInfo(kVstTempoValid | kVstTransportChanged);
@@ -121,7 +130,9 @@ double CV9Vst::getHostTempo() {
 void CV9Vst::setOutputChannelActive(int32_t channel, bool on) {
     if (converter) converter->setChannelActive(channel, on);
 }
-bool CV9Vst::isOutputChannelActive(int32_t channel) { return converter && converter->isChannelActive(channel); }
+bool CV9Vst::isOutputChannelActive(int32_t channel) {
+    return converter && converter->isChannelActive(channel);
+}
 void CV9Vst::setOutputChannelCount(int32_t count) {
     if (converter) converter->setNumChannels(std::min(count, kMaxConverterChannels));
 }
@@ -143,8 +154,12 @@ void CV9Vst::setSampleRate(float rate) {
 void CV9Vst::setBlockSize(int32_t frames) {
     if (converter) converter->setBlockSize(frames);
 }
-float CV9Vst::getSampleRate() { return converter ? converter->getSampleRate() : 0.0f; }
-int32_t CV9Vst::getBlockSize() { return converter ? converter->getBlockSize() : 0; }
+float CV9Vst::getSampleRate() {
+    return converter ? converter->getSampleRate() : 0.0f;
+}
+int32_t CV9Vst::getBlockSize() {
+    return converter ? converter->getBlockSize() : 0;
+}
 
 void CV9Vst::processReplacing(float** inputs, float** outputs, int32_t frames) noexcept {
     if (converter) converter->processReplacing(inputs, outputs, frames);
@@ -160,11 +175,15 @@ int32_t CV9Vst::processEvents(VstEvents* events) noexcept {
 void CV9Vst::setParameter(int32_t index, float value) {
     if (host) host->setParameter(index, value);
 }
-float CV9Vst::getParameter(int32_t index) { return host ? host->getParameter(index) : 0.0f; }
+float CV9Vst::getParameter(int32_t index) {
+    return host ? host->getParameter(index) : 0.0f;
+}
 void CV9Vst::setProgram(int32_t index) {
     if (host) host->setProgram(index);
 }
-int32_t CV9Vst::getProgram() { return host ? host->getProgram() : 0; }
+int32_t CV9Vst::getProgram() {
+    return host ? host->getProgram() : 0;
+}
 void CV9Vst::setProgramName(char* name) {
     if (host) host->setProgramName(name);
 }
@@ -183,21 +202,27 @@ void CV9Vst::getParameterLabel(int32_t index, char* label) {
     if (host && label) host->getParameterLabel(index, label, kVstParameterTextSize);
 }
 void CV9Vst::getParameterDisplay(int32_t index, char* text) {
-    if (host && text) std::snprintf(text, kVstParameterTextSize, "%s", host->getParameterDisplay(index).c_str());
+    if (host && text)
+        std::snprintf(text, kVstParameterTextSize, "%s", host->getParameterDisplay(index).c_str());
 }
 void CV9Vst::getParameterName(int32_t index, char* text) {
     if (host && text) std::snprintf(text, kVstParameterTextSize, "%s", host->getParameterName(index).c_str());
 }
 
-int32_t CV9Vst::getChunk(void**, bool) { return 0; }
-int32_t CV9Vst::setChunk(void*, int32_t, bool) { return 0; }
+int32_t CV9Vst::getChunk(void**, bool) {
+    return 0;
+}
+int32_t CV9Vst::setChunk(void*, int32_t, bool) {
+    return 0;
+}
 
 bool CV9Vst::getOutputProperties(int32_t index, VstPinProperties* properties) {
     if (index < 0 || index > 15 || !properties || !host) return false;
     char product[kVstPinLabelSize] = {};
     host->getProductString(product, kVstPinLabelSize);
     const int32_t first = (index & ~1) + 1;
-    std::snprintf(properties->label, sizeof properties->label, "%s %d+%d", product, int(first), int(first + 1));
+    std::snprintf(properties->label, sizeof properties->label, "%s %d+%d", product, int(first),
+                  int(first + 1));
     properties->flags = kVstPinIsActive | kVstPinIsStereo;
     return true;
 }
@@ -220,8 +245,12 @@ bool CV9Vst::getProductString(char* text) {
     text[63] = 0;
     return true;
 }
-int32_t CV9Vst::getVendorVersion() { return host ? host->getVendorVersion() : kVendorVersion; }
-intptr_t CV9Vst::vendorSpecific(int32_t, intptr_t, void*, float) { return 0; }
+int32_t CV9Vst::getVendorVersion() {
+    return host ? host->getVendorVersion() : kVendorVersion;
+}
+intptr_t CV9Vst::vendorSpecific(int32_t, intptr_t, void*, float) {
+    return 0;
+}
 
 int32_t CV9Vst::canDo(const char* text) {
     if (!text) return -1;

@@ -16,7 +16,11 @@ SoundSet BuiltInSoundSet::tables() noexcept {
     return set;
 }
 
-const SoundNameRow* BuiltInSoundSet::multisoundNames() noexcept { return generated::kMultisoundNames; }
-const SoundNameRow* BuiltInSoundSet::drumSoundNames() noexcept { return generated::kDrumSoundNames; }
+const SoundNameRow* BuiltInSoundSet::multisoundNames() noexcept {
+    return generated::kMultisoundNames;
+}
+const SoundNameRow* BuiltInSoundSet::drumSoundNames() noexcept {
+    return generated::kDrumSoundNames;
+}
 
 } // namespace zem

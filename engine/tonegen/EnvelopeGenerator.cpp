@@ -9,27 +9,58 @@ namespace {
 
 // OscillatorBlock bytes read here.
 enum : int {
-    kPitchStart = 0, kPitchAttackTime = 1, kPitchAttackLevel = 2, kPitchDecayTime = 3,
-    kPitchReleaseTime = 4, kPitchReleaseLevel = 5, kPitchVelocityToTime = 6,
-    kVdfCentreKey = 10, kVdfKbdTime = 13, kVdfVelTime = 14,
-    kVdfAttackTime = 16, kVdfAttackLevel = 17, kVdfDecayTime = 18, kVdfBreakPoint = 19,
-    kVdfSlopeTime = 20, kVdfSustain = 21, kVdfReleaseTime = 22, kVdfReleaseLevel = 23,
-    kVdaCentreKey = 25, kVdaKbdTime = 28, kVdaVelTime = 29,
-    kVdaAttackTime = 30, kVdaAttackLevel = 31, kVdaDecayTime = 32, kVdaBreakPoint = 33,
-    kVdaSlopeTime = 34, kVdaSustain = 35, kVdaReleaseTime = 36,
-    kVdfKbdSwitch = 37, kVdfVelSwitch = 38, kVdaKbdSwitch = 39, kVdaVelSwitch = 40,
+    kPitchStart = 0,
+    kPitchAttackTime = 1,
+    kPitchAttackLevel = 2,
+    kPitchDecayTime = 3,
+    kPitchReleaseTime = 4,
+    kPitchReleaseLevel = 5,
+    kPitchVelocityToTime = 6,
+    kVdfCentreKey = 10,
+    kVdfKbdTime = 13,
+    kVdfVelTime = 14,
+    kVdfAttackTime = 16,
+    kVdfAttackLevel = 17,
+    kVdfDecayTime = 18,
+    kVdfBreakPoint = 19,
+    kVdfSlopeTime = 20,
+    kVdfSustain = 21,
+    kVdfReleaseTime = 22,
+    kVdfReleaseLevel = 23,
+    kVdaCentreKey = 25,
+    kVdaKbdTime = 28,
+    kVdaVelTime = 29,
+    kVdaAttackTime = 30,
+    kVdaAttackLevel = 31,
+    kVdaDecayTime = 32,
+    kVdaBreakPoint = 33,
+    kVdaSlopeTime = 34,
+    kVdaSustain = 35,
+    kVdaReleaseTime = 36,
+    kVdfKbdSwitch = 37,
+    kVdfVelSwitch = 38,
+    kVdaKbdSwitch = 39,
+    kVdaVelSwitch = 40,
 };
 enum : int { kBitAttack = 0, kBitDecay = 1, kBitSlope = 2, kBitRelease = 3 };
 
 constexpr int32_t kEgLevelScale = 330;
-constexpr int32_t kRisingEnd = 65500;  // a rising linear phase reaching this ends the segment
+constexpr int32_t kRisingEnd = 65500; // a rising linear phase reaching this ends the segment
 constexpr int32_t kPhaseFull = 65535;
 
-int s8(const uint8_t* osc, int byte) { return int(int8_t(osc[byte])); }
+int s8(const uint8_t* osc, int byte) {
+    return int(int8_t(osc[byte]));
+}
 // Time bytes are 0-99; a hostile record cannot push a product past its intermediate.
-int timeByte(const uint8_t* osc, int byte) { return std::min<int>(osc[byte], 99); }
-int32_t pitchLevel(int value) { return int32_t((int64_t(value) * 84732) >> 8); }
-int32_t egLevel(int value) { return int32_t(value) * kEgLevelScale; }
+int timeByte(const uint8_t* osc, int byte) {
+    return std::min<int>(osc[byte], 99);
+}
+int32_t pitchLevel(int value) {
+    return int32_t((int64_t(value) * 84732) >> 8);
+}
+int32_t egLevel(int value) {
+    return int32_t(value) * kEgLevelScale;
+}
 
 // Starts a segment from the current level to `to`.
 void startSegment(EnvelopeGenerator& eg, int32_t to, int32_t rate, bool exponentialFall) {
@@ -101,19 +132,21 @@ int32_t pitchTimeIndex(const uint8_t* osc, int timeByteIndex, int velocity) {
 }
 
 int32_t vdfTimeIndex(const uint8_t* osc, int time, int bit, int key, int velocity) {
-    const int64_t factor = egTimeFactor(osc, kVdfKbdTime, kVdfCentreKey, kVdfKbdSwitch, kVdfVelTime, kVdfVelSwitch,
-                                        bit, key, velocity);
+    const int64_t factor = egTimeFactor(osc, kVdfKbdTime, kVdfCentreKey, kVdfKbdSwitch, kVdfVelTime,
+                                        kVdfVelSwitch, bit, key, velocity);
     return int32_t(std::min<int64_t>(255, (int64_t(time) * factor * 330) >> 22));
 }
 
 // VDA segment time value t (units of 1/64 time index) before the index is taken.
 int32_t vdaTimeValue(const uint8_t* osc, int time, int bit, int key, int velocity) {
-    const int64_t factor = egTimeFactor(osc, kVdaKbdTime, kVdaCentreKey, kVdaKbdSwitch, kVdaVelTime, kVdaVelSwitch,
-                                        bit, key, velocity);
+    const int64_t factor = egTimeFactor(osc, kVdaKbdTime, kVdaCentreKey, kVdaKbdSwitch, kVdaVelTime,
+                                        kVdaVelSwitch, bit, key, velocity);
     return int32_t((factor * (int64_t(time) * 330)) >> 16);
 }
 
-int32_t indexFromTimeValue(int32_t t) { return std::clamp(t >> 6, 0, 255); }
+int32_t indexFromTimeValue(int32_t t) {
+    return std::clamp(t >> 6, 0, 255);
+}
 
 // Rising table when rising, falling table when falling.
 int32_t rateFor(const EnvelopeGenerator& eg, int32_t to, int32_t index) {
@@ -136,7 +169,8 @@ void startVdaSegment(EnvelopeGenerator& eg, int32_t to, int32_t t) {
 
 int32_t egTimeFactor(const uint8_t* osc, int kbdAmountByte, int centreKeyByte, int kbdSwitchByte,
                      int velAmountByte, int velSwitchByte, int segmentBit, int key, int velocity) noexcept {
-    const int32_t kbd = modulation(osc[kbdAmountByte], key - std::min<int>(osc[centreKeyByte], 127), -8192, 1);
+    const int32_t kbd =
+        modulation(osc[kbdAmountByte], key - std::min<int>(osc[centreKeyByte], 127), -8192, 1);
     const int32_t vel = modulation(osc[velAmountByte], velocity - 64, -4096, 2);
     auto term = [segmentBit](uint8_t switches, int32_t mod) -> int32_t {
         if (!((switches >> segmentBit) & 1)) return 0;
@@ -169,7 +203,8 @@ void VoiceEnvelopes::start(const uint8_t* osc, int key, int velocity) noexcept {
     vda = {};
     vda.stage = kEgAttack;
     const int32_t vdaTarget = egLevel(std::min<int>(osc[kVdaAttackLevel], 99));
-    const int32_t vdaIndex = indexFromTimeValue(vdaTimeValue(osc, timeByte(osc, kVdaAttackTime), kBitAttack, key, velocity));
+    const int32_t vdaIndex =
+        indexFromTimeValue(vdaTimeValue(osc, timeByte(osc, kVdaAttackTime), kBitAttack, key, velocity));
     if (vdaIndex == 0) {
         startInstant(vda, vdaTarget);
         vda.instantBefore = true;
@@ -209,10 +244,18 @@ void VoiceEnvelopes::advanceVdf(const uint8_t* osc, int key, int velocity) noexc
         startSegment(vdf, to, rateFor(vdf, to, index), true);
     };
     switch (vdf.stage) {
-    case kEgAttack: next(kEgDecay, kVdfBreakPoint, kVdfDecayTime, kBitDecay); break;
-    case kEgDecay: next(kEgSlope, kVdfSustain, kVdfSlopeTime, kBitSlope); break;
-    case kEgSlope: vdf.stage = kEgSustain; break;
-    default: vdf.stage = kEgFinished; break;
+    case kEgAttack:
+        next(kEgDecay, kVdfBreakPoint, kVdfDecayTime, kBitDecay);
+        break;
+    case kEgDecay:
+        next(kEgSlope, kVdfSustain, kVdfSlopeTime, kBitSlope);
+        break;
+    case kEgSlope:
+        vdf.stage = kEgSustain;
+        break;
+    default:
+        vdf.stage = kEgFinished;
+        break;
     }
 }
 
@@ -235,13 +278,16 @@ VdaEgOutcome VoiceEnvelopes::advanceVda(const uint8_t* osc, int key, int velocit
         vda.stage = kEgDecay;
         int64_t t = vdaTimeValue(osc, timeByte(osc, kVdaDecayTime), kBitDecay, key, velocity);
         t = (t * std::clamp(decayFactor, 0, 65535)) >> 15;
-        startVdaSegment(vda, egLevel(std::min<int>(osc[kVdaBreakPoint], 99)), int32_t(std::min<int64_t>(t, 1 << 20)));
+        startVdaSegment(vda, egLevel(std::min<int>(osc[kVdaBreakPoint], 99)),
+                        int32_t(std::min<int64_t>(t, 1 << 20)));
         return VdaEgOutcome::kNone;
     }
     case kEgDecay: {
         vda.stage = kEgSlope;
         const int32_t to = egLevel(std::min<int>(osc[kVdaSustain], 99));
-        const int32_t t = (to == 0 && vda.level == 0) ? 0 : vdaTimeValue(osc, timeByte(osc, kVdaSlopeTime), kBitSlope, key, velocity);
+        const int32_t t = (to == 0 && vda.level == 0)
+                              ? 0
+                              : vdaTimeValue(osc, timeByte(osc, kVdaSlopeTime), kBitSlope, key, velocity);
         startVdaSegment(vda, to, t);
         return VdaEgOutcome::kNone;
     }
@@ -266,7 +312,8 @@ void VoiceEnvelopes::release(const uint8_t* osc, int key, int velocity) noexcept
     startSegment(vdf, vdfTo, rateFor(vdf, vdfTo, vdfIndex), true);
 
     vda.stage = kEgRelease;
-    const int32_t vdaIndex = indexFromTimeValue(vdaTimeValue(osc, timeByte(osc, kVdaReleaseTime), kBitRelease, key, velocity));
+    const int32_t vdaIndex =
+        indexFromTimeValue(vdaTimeValue(osc, timeByte(osc, kVdaReleaseTime), kBitRelease, key, velocity));
     startSegment(vda, 0, ToneTables::fallingRate(vdaIndex), true);
 }
 

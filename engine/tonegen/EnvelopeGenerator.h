@@ -8,13 +8,20 @@
 
 namespace zem {
 
-enum EgStage : int32_t { kEgAttack = 0, kEgDecay = 1, kEgSlope = 2, kEgSustain = 3, kEgRelease = 4, kEgFinished = 5 };
+enum EgStage : int32_t {
+    kEgAttack = 0,
+    kEgDecay = 1,
+    kEgSlope = 2,
+    kEgSustain = 3,
+    kEgRelease = 4,
+    kEgFinished = 5
+};
 
 struct EgSegment {
     int32_t base = 0;
-    int32_t range = 0;   // >= 0
-    int32_t phase = 0;   // 0..65,535
-    int32_t rate = 0;    // phase step per control period
+    int32_t range = 0; // >= 0
+    int32_t phase = 0; // 0..65,535
+    int32_t rate = 0;  // phase step per control period
     bool rising = false;
     bool exponential = false;
 
@@ -24,8 +31,8 @@ struct EgSegment {
 struct EnvelopeGenerator {
     int32_t stage = kEgFinished;
     int32_t level = 0;
-    int32_t target = 0;          // VDF and VDA: the current segment's end level
-    bool instantNow = false;     // VDA: the last segment set up was shorter than one period
+    int32_t target = 0;      // VDF and VDA: the current segment's end level
+    bool instantNow = false; // VDA: the last segment set up was shorter than one period
     bool instantBefore = false;
     EgSegment segment;
 };
@@ -45,7 +52,8 @@ struct VoiceEnvelopes {
     // key's (32,768 = unscaled); mono is ProgramRecord byte 14 bit 0.
     void advancePitch(const uint8_t* osc, int velocity) noexcept;
     void advanceVdf(const uint8_t* osc, int key, int velocity) noexcept;
-    VdaEgOutcome advanceVda(const uint8_t* osc, int key, int velocity, int32_t decayFactor, bool mono) noexcept;
+    VdaEgOutcome advanceVda(const uint8_t* osc, int key, int velocity, int32_t decayFactor,
+                            bool mono) noexcept;
     // Note release; nothing once the VDA EG has finished.
     void release(const uint8_t* osc, int key, int velocity) noexcept;
     // Fade within three control periods (the level is 0 after the first).

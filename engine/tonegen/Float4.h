@@ -29,7 +29,7 @@ struct Float4 {
     friend Float4 selectPositive(Float4 a, Float4 ifPositive, Float4 otherwise) noexcept {
         const __m128 m = _mm_cmpgt_ps(a.v, _mm_setzero_ps());
         return {_mm_or_ps(_mm_and_ps(m, ifPositive.v), _mm_andnot_ps(m, otherwise.v))};
-    }    // Ramp to target: next = current + step, held at the target once it passes it: the
+    } // Ramp to target: next = current + step, held at the target once it passes it: the
     // minimum of next and target for a positive step, the maximum otherwise. The maximum is
     // taken as the negated minimum of the negated values (sign flips), which saves the select.
     friend Float4 ramp(Float4 current, Float4 target, Float4 step) noexcept {
@@ -54,16 +54,26 @@ struct Float4 {
         for (int i = 0; i < 4; ++i) r.v[i] = op(a.v[i], b.v[i]);
         return r;
     }
-    friend Float4 operator+(Float4 a, Float4 b) noexcept { return zip(a, b, [](float x, float y) { return x + y; }); }
-    friend Float4 operator-(Float4 a, Float4 b) noexcept { return zip(a, b, [](float x, float y) { return x - y; }); }
-    friend Float4 operator*(Float4 a, Float4 b) noexcept { return zip(a, b, [](float x, float y) { return x * y; }); }
-    friend Float4 min(Float4 a, Float4 b) noexcept { return zip(a, b, [](float x, float y) { return y < x ? y : x; }); }
-    friend Float4 max(Float4 a, Float4 b) noexcept { return zip(a, b, [](float x, float y) { return x < y ? y : x; }); }
+    friend Float4 operator+(Float4 a, Float4 b) noexcept {
+        return zip(a, b, [](float x, float y) { return x + y; });
+    }
+    friend Float4 operator-(Float4 a, Float4 b) noexcept {
+        return zip(a, b, [](float x, float y) { return x - y; });
+    }
+    friend Float4 operator*(Float4 a, Float4 b) noexcept {
+        return zip(a, b, [](float x, float y) { return x * y; });
+    }
+    friend Float4 min(Float4 a, Float4 b) noexcept {
+        return zip(a, b, [](float x, float y) { return y < x ? y : x; });
+    }
+    friend Float4 max(Float4 a, Float4 b) noexcept {
+        return zip(a, b, [](float x, float y) { return x < y ? y : x; });
+    }
     friend Float4 selectPositive(Float4 a, Float4 ifPositive, Float4 otherwise) noexcept {
         Float4 r;
         for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] > 0.0f ? ifPositive.v[i] : otherwise.v[i];
         return r;
-    }    // Ramp to target: next = current + step, held at the target once it passes it.
+    } // Ramp to target: next = current + step, held at the target once it passes it.
     friend Float4 ramp(Float4 current, Float4 target, Float4 step) noexcept {
         const Float4 next = current + step;
         return selectPositive(step, min(next, target), max(next, target));

@@ -10,7 +10,7 @@
 
 namespace zem::generated {
 
-extern const uint32_t kWaveSampleCount;   // samples of the wave data file written with the tables
+extern const uint32_t kWaveSampleCount; // samples of the wave data file written with the tables
 extern const SoundSourceTable kSources[kSoundSourceCount];
 extern const MultisoundRecord kMultisounds[kMultisoundRowCount];
 extern const int32_t kZoneCount;

@@ -8,8 +8,8 @@
 namespace zem {
 
 constexpr int kInterpolationFilterSetCount = 16;
-constexpr int kInterpolationRowCount = 5;  // rows r and r + 1 serve fraction quarter r = 0..3
-constexpr int kInterpolationTapCount = 8;  // taps on samples position .. position + 7
+constexpr int kInterpolationRowCount = 5; // rows r and r + 1 serve fraction quarter r = 0..3
+constexpr int kInterpolationTapCount = 8; // taps on samples position .. position + 7
 
 struct InterpolationFilterSet {
     int16_t rows[kInterpolationRowCount][kInterpolationTapCount]; // taps scaled by 2^15

@@ -17,7 +17,9 @@ constexpr MgBytes kMgBytes[3] = {
     {38, 39, 40, 41, 42, 57, 58, 49},
 };
 
-int byteClamped(const uint8_t* program, int byte) { return std::min<int>(program[byte], 99); }
+int byteClamped(const uint8_t* program, int byte) {
+    return std::min<int>(program[byte], 99);
+}
 
 } // namespace
 
@@ -44,8 +46,8 @@ int32_t ModulationGenerator::frequencyFor(const MgSettings& s, int controller) c
     return std::clamp(s.frequency + ((controller * s.controllerToSpeed) >> 3), 0, 99);
 }
 
-void ModulationGenerator::start(const MgSettings& s, MgKind kind, int oscillator, bool restart, int controller,
-                                int pressure) noexcept {
+void ModulationGenerator::start(const MgSettings& s, MgKind kind, int oscillator, bool restart,
+                                int controller, int pressure) noexcept {
     delayRate = s.delay != 0 ? ToneTables::mgDelayRate(s.delay) : 65535;
     delayPhase = delayRate;
     const int32_t frequency = frequencyFor(s, controller);
@@ -53,7 +55,8 @@ void ModulationGenerator::start(const MgSettings& s, MgKind kind, int oscillator
         phase = 0;
         output = 0;
         if (frequency != 0) {
-            if (s.waveform == 1 || s.waveform == 2 || (kind == MgKind::kVda && s.waveform == 3)) output = -128;
+            if (s.waveform == 1 || s.waveform == 2 || (kind == MgKind::kVda && s.waveform == 3))
+                output = -128;
             if (s.waveform == 5) stepNoise();
         }
     }
@@ -80,10 +83,17 @@ int32_t ModulationGenerator::syncedStep(int32_t g, int speedByte, int controller
     const int32_t limit = g > 0 ? std::max<int32_t>(1, 32767 / g) : 1;
     int32_t multiplier = 1;
     switch (speedByte) {
-    case 3: multiplier = 1 + controller / 16; break;
-    case 2: multiplier = 1 + controller / 32; break;
-    case 1: multiplier = controller > 63 ? 2 : 1; break;
-    default: break;
+    case 3:
+        multiplier = 1 + controller / 16;
+        break;
+    case 2:
+        multiplier = 1 + controller / 32;
+        break;
+    case 1:
+        multiplier = controller > 63 ? 2 : 1;
+        break;
+    default:
+        break;
     }
     return g * std::min(limit, multiplier);
 }
@@ -97,16 +107,21 @@ int32_t ModulationGenerator::waveformValue(int waveform, MgKind kind, uint16_t p
         const uint32_t a = uint32_t(std::min(x < 0 ? -x : x, 32767)) + 16384u;
         return int32_t(a << 17) >> 24;
     }
-    case 1: return p / 256 - 128;
-    case 2: return int32_t(uint32_t(32767 - int32_t(p)) * 65536u + 65536u) >> 24; // 32-bit wrap
-    case 3: return p >= 32768 ? 127 : (kind == MgKind::kVda ? -128 : 0);
-    case 4: return ToneTables::mgSine(p / 64);
-    default: return 0;
+    case 1:
+        return p / 256 - 128;
+    case 2:
+        return int32_t(uint32_t(32767 - int32_t(p)) * 65536u + 65536u) >> 24; // 32-bit wrap
+    case 3:
+        return p >= 32768 ? 127 : (kind == MgKind::kVda ? -128 : 0);
+    case 4:
+        return ToneTables::mgSine(p / 64);
+    default:
+        return 0;
     }
 }
 
-void ModulationGenerator::advance(const MgSettings& s, MgKind kind, int oscillator, int controller, int pressure,
-                                  int32_t syncStep) noexcept {
+void ModulationGenerator::advance(const MgSettings& s, MgKind kind, int oscillator, int controller,
+                                  int pressure, int32_t syncStep) noexcept {
     int32_t step;
     if (s.sync) {
         step = syncedStep(syncStep, s.controllerToSpeed, controller);
@@ -138,7 +153,9 @@ void ModulationGenerator::updateDepth(const MgSettings& s, MgKind kind, int osci
         return;
     }
     int64_t t = (int64_t(controller) * ToneTables::intensityCurve(s.controllerToDepth) +
-                 int64_t(pressure) * ToneTables::intensityCurve(s.pressureToDepth)) * 42112 >> 16;
+                 int64_t(pressure) * ToneTables::intensityCurve(s.pressureToDepth)) *
+                    42112 >>
+                16;
     if (delayPhase > 32767) {
         const int32_t intensity = kind == MgKind::kPitch ? ToneTables::pitchMgIntensity(s.intensity)
                                                          : ToneTables::filterMgIntensity(s.intensity);

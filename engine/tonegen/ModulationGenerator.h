@@ -11,13 +11,13 @@ enum class MgKind { kPitch = 0, kVdf = 1, kVda = 2 };
 
 // The program bytes of one MG, read from the 1,869-byte ProgramRecord and clamped to their tables.
 struct MgSettings {
-    int waveform = 0;        // bits 0-2 of the waveform byte
-    bool oscillator1 = false; // bit 5: applies to OSC 1
-    bool oscillator2 = false; // bit 6: applies to OSC 2
+    int waveform = 0;             // bits 0-2 of the waveform byte
+    bool oscillator1 = false;     // bit 5: applies to OSC 1
+    bool oscillator2 = false;     // bit 6: applies to OSC 2
     bool restartEachNote = false; // bit 7
-    int frequency = 0;       // 0..99
-    int delay = 0;           // 0..99, 0 = none
-    int intensity = 0;       // 0..99
+    int frequency = 0;            // 0..99
+    int delay = 0;                // 0..99, 0 = none
+    int intensity = 0;            // 0..99
     bool sync = false;
     int controllerToDepth = 0; // 0..99
     int controllerToSpeed = 0; // 0..99 (speed multiplier choice 1..3 under sync)

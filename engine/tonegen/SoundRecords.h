@@ -12,15 +12,15 @@ constexpr uint32_t kLoopStartMask = 0x03FFFFFF; // loop word bits 0-25: loop sta
 constexpr uint32_t kLoopOnBit = 1u << 26;       // loop word bit 26: the stretch loops
 constexpr uint8_t kFixedPitchBit = 0x80;        // zone root-key bit 7: the key does not change the pitch
 constexpr uint8_t kRootKeyMask = 0x7F;
-constexpr uint32_t kWaveReadGuard = 8;          // samples after an end that the 8-tap read touches
-constexpr int kSoundNameLength = 12;            // name bytes of a play record, blank-padded
+constexpr uint32_t kWaveReadGuard = 8; // samples after an end that the 8-tap read touches
+constexpr int kSoundNameLength = 12;   // name bytes of a play record, blank-padded
 
 // One multisound: a run of key zones in its source's zone table.
 struct MultisoundRecord {
-    int32_t firstZone;              // index of the first zone in the source's zone table
-    uint8_t kind;                   // 0 or 2; not used when playing
+    int32_t firstZone; // index of the first zone in the source's zone table
+    uint8_t kind;      // 0 or 2; not used when playing
     uint8_t zoneCount;
-    char name[kSoundNameLength];    // blank-padded
+    char name[kSoundNameLength]; // blank-padded
     uint8_t pad[2];
 };
 static_assert(sizeof(MultisoundRecord) == 20);
@@ -29,19 +29,19 @@ static_assert(offsetof(MultisoundRecord, name) == 6);
 
 // One key zone: a looped or one-shot stretch of the wave data and how it plays.
 struct ZoneRecord {
-    int8_t topKey;         // the zone covers notes up to and including it
+    int8_t topKey; // the zone covers notes up to and including it
     uint8_t unused1;
-    int8_t fineTune;       // -100..99, 99 = one semitone (fine-tune table)
-    uint8_t rootKey;       // bits 0-6 root key; bit 7 fixed pitch
-    int8_t level;          // -99..99
+    int8_t fineTune; // -100..99, 99 = one semitone (fine-tune table)
+    uint8_t rootKey; // bits 0-6 root key; bit 7 fixed pitch
+    int8_t level;    // -99..99
     int8_t cutoffOffset;
-    int8_t decayScale;     // -99..99
+    int8_t decayScale; // -99..99
     uint8_t unused7;
-    int16_t pitchOffset;   // 1/128 semitone, subtracted from the pitch
+    int16_t pitchOffset; // 1/128 semitone, subtracted from the pitch
     uint8_t unused10[2];
-    uint32_t start;        // sample index into the wave data
-    uint32_t loop;         // bits 0-25 loop start sample index; bit 26 loop on
-    uint32_t end;          // sample index
+    uint32_t start; // sample index into the wave data
+    uint32_t loop;  // bits 0-25 loop start sample index; bit 26 loop on
+    uint32_t end;   // sample index
 
     uint32_t loopStart() const noexcept { return loop & kLoopStartMask; }
     bool loopOn() const noexcept { return (loop & kLoopOnBit) != 0; }
@@ -56,12 +56,12 @@ static_assert(offsetof(ZoneRecord, end) == 20);
 
 // One drum sound: a single stretch of the wave data.
 struct DrumSoundRecord {
-    char name[kSoundNameLength];   // blank-padded
+    char name[kSoundNameLength]; // blank-padded
     uint8_t unused12[2];
-    int16_t pitchOffset;           // 1/128 semitone, subtracted from the pitch
-    uint32_t start;                // sample index into the wave data
-    uint32_t loop;                 // bits 0-25 loop start sample index; bit 26 loop on
-    uint32_t end;                  // sample index
+    int16_t pitchOffset; // 1/128 semitone, subtracted from the pitch
+    uint32_t start;      // sample index into the wave data
+    uint32_t loop;       // bits 0-25 loop start sample index; bit 26 loop on
+    uint32_t end;        // sample index
 
     uint32_t loopStart() const noexcept { return loop & kLoopStartMask; }
     bool loopOn() const noexcept { return (loop & kLoopOnBit) != 0; }

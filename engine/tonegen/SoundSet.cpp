@@ -21,7 +21,8 @@ bool soundTablesFitWave(const SoundSet& t, uint32_t sampleCount) noexcept {
         const SoundSourceTable& src = t.sources[s];
         if (src.multisoundCount < 0 || src.zoneCount < 0 || src.drumSoundCount < 0) return false;
         if (src.multisoundCount > 0 &&
-            (src.multisoundFirst < 0 || int64_t(src.multisoundFirst) + src.multisoundCount > t.multisoundCount))
+            (src.multisoundFirst < 0 ||
+             int64_t(src.multisoundFirst) + src.multisoundCount > t.multisoundCount))
             return false;
         if (src.zoneCount > 0 && (src.zoneFirst < 0 || int64_t(src.zoneFirst) + src.zoneCount > t.zoneCount))
             return false;

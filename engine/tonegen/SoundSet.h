@@ -11,25 +11,25 @@ namespace zem {
 
 // Where one sound source's rows lie in the combined tables.
 struct SoundSourceTable {
-    int32_t multisoundFirst;   // first row in SoundSet::multisounds
-    int32_t multisoundCount;   // 0: the source plays source 0's rows
-    int32_t zoneFirst;         // start of the source's own zone table in SoundSet::zones
-    int32_t zoneCount;         // zones in that table; MultisoundRecord::firstZone indexes it
-    int32_t drumSoundFirst;    // first row in SoundSet::drumSounds
-    int32_t drumSoundCount;    // 0: the source plays source 0's rows
-    int32_t overflowToFirst;   // non-zero: a number past the last plays the first (source 1)
+    int32_t multisoundFirst; // first row in SoundSet::multisounds
+    int32_t multisoundCount; // 0: the source plays source 0's rows
+    int32_t zoneFirst;       // start of the source's own zone table in SoundSet::zones
+    int32_t zoneCount;       // zones in that table; MultisoundRecord::firstZone indexes it
+    int32_t drumSoundFirst;  // first row in SoundSet::drumSounds
+    int32_t drumSoundCount;  // 0: the source plays source 0's rows
+    int32_t overflowToFirst; // non-zero: a number past the last plays the first (source 1)
 };
 
 struct SoundSet {
-    const SoundSourceTable* sources = nullptr;   // kSoundSourceCount rows; sources past it use row 0
+    const SoundSourceTable* sources = nullptr; // kSoundSourceCount rows; sources past it use row 0
     const MultisoundRecord* multisounds = nullptr;
     int32_t multisoundCount = 0;
     const ZoneRecord* zones = nullptr;
     int32_t zoneCount = 0;
     const DrumSoundRecord* drumSounds = nullptr;
     int32_t drumSoundCount = 0;
-    const int16_t* waveData = nullptr;           // null while no usable wave data is loaded
-    uint32_t waveSampleCount = 0;                // samples behind waveData
+    const int16_t* waveData = nullptr; // null while no usable wave data is loaded
+    uint32_t waveSampleCount = 0;      // samples behind waveData
 };
 
 // True when every zone and drum sound of the tables lies inside sampleCount samples

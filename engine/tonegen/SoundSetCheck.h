@@ -12,16 +12,16 @@
 namespace zem {
 
 struct SoundNameTables {
-    const SoundNameRow* multisoundNames = nullptr;  // kMultisoundNameRowCount rows
-    const SoundNameRow* drumSoundNames = nullptr;   // kDrumSoundNameRowCount rows
+    const SoundNameRow* multisoundNames = nullptr; // kMultisoundNameRowCount rows
+    const SoundNameRow* drumSoundNames = nullptr;  // kDrumSoundNameRowCount rows
 };
 
 class SoundSetCheck {
 public:
-    static constexpr int kMaxRootDistance = 35;  // semitones between a zone's keys and its root
-    static constexpr int kMinLoopLength = 9;     // samples
-    static constexpr int kPreRoll = 2;           // near-silent samples before every attack
-    static constexpr int kPreRollLimit = 1024;   // |sample| below this counts as pre-roll
+    static constexpr int kMaxRootDistance = 35; // semitones between a zone's keys and its root
+    static constexpr int kMinLoopLength = 9;    // samples
+    static constexpr int kPreRoll = 2;          // near-silent samples before every attack
+    static constexpr int kPreRollLimit = 1024;  // |sample| below this counts as pre-roll
 
     // Every fault found, one line each; empty when the set is sound.
     static std::vector<std::string> faults(const SoundSet& set, const SoundNameTables& names);

@@ -9,7 +9,7 @@ namespace zem {
 namespace {
 
 constexpr int kKeyCount = 128;
-constexpr int kFactorScale = 330;    // level and decay: value x 330 + 32768
+constexpr int kFactorScale = 330; // level and decay: value x 330 + 32768
 constexpr int kFactorCentre = 32768;
 
 const SoundSourceTable* sourceTable(const SoundSet& set, int source) noexcept {

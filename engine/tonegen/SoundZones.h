@@ -13,19 +13,19 @@ namespace zem {
 
 // The playback set-up of a resolved zone or drum sound.
 struct ZonePlayback {
-    uint32_t start = 0;        // sample index of the first fetch
-    uint32_t loopStart = 0;    // sample index
-    uint32_t end = 0;          // sample index
+    uint32_t start = 0;     // sample index of the first fetch
+    uint32_t loopStart = 0; // sample index
+    uint32_t end = 0;       // sample index
     bool loopOn = false;
-    int32_t pitch = 0;         // 1/128 semitone; 0 plays the sample at step 1.0
-    int32_t levelFactor = 32768;  // level x 330 + 32768
-    int32_t decayFactor = 32768;  // decay scale x 330 + 32768
+    int32_t pitch = 0;           // 1/128 semitone; 0 plays the sample at step 1.0
+    int32_t levelFactor = 32768; // level x 330 + 32768
+    int32_t decayFactor = 32768; // decay scale x 330 + 32768
     int32_t cutoffOffset = 0;
     int32_t resonanceOffset = 0;
 };
 
 struct DrumPlayback : ZonePlayback {
-    int key = -1;              // the drum key found (0-127)
+    int key = -1; // the drum key found (0-127)
 };
 
 class SoundZones {

@@ -8,20 +8,20 @@
 namespace zem {
 
 enum class ToneEventKind : int32_t {
-    Note = 0,             // data 0 key, data 1 velocity (0 = note off)
-    PolyPressure = 1,     // data 0 key, data 1 value
-    Modulation = 2,       // CC1
-    Breath = 3,           // CC2
-    Volume = 5,           // CC7
-    Pan = 6,              // CC10
-    Expression = 7,       // CC11
-    Damper = 9,           // CC64
-    EffectController = 10,// CC92
-    AllSoundOff = 11,     // CC120
-    ResetControllers = 12,// CC121
-    AllNotesOff = 13,     // CC123-127
-    ChannelPressure = 15, // data 0 value
-    PitchBend = 16,       // int32 bend -8192..8191 in data bytes 0-3
+    Note = 0,              // data 0 key, data 1 velocity (0 = note off)
+    PolyPressure = 1,      // data 0 key, data 1 value
+    Modulation = 2,        // CC1
+    Breath = 3,            // CC2
+    Volume = 5,            // CC7
+    Pan = 6,               // CC10
+    Expression = 7,        // CC11
+    Damper = 9,            // CC64
+    EffectController = 10, // CC92
+    AllSoundOff = 11,      // CC120
+    ResetControllers = 12, // CC121
+    AllNotesOff = 13,      // CC123-127
+    ChannelPressure = 15,  // data 0 value
+    PitchBend = 16,        // int32 bend -8192..8191 in data bytes 0-3
 };
 
 struct ToneEvent {

@@ -161,15 +161,29 @@ void ToneGenerator::applyEvent(const ToneEvent& event) noexcept {
     const uint8_t value = event.data[0];
     switch (event.kind) {
     case ToneEventKind::Note:
-        if (event.data[1] == 0) noteOff(ch, event.data[0]);
-        else noteOn(ch, event.data[0], event.data[1]);
+        if (event.data[1] == 0)
+            noteOff(ch, event.data[0]);
+        else
+            noteOn(ch, event.data[0], event.data[1]);
         break;
-    case ToneEventKind::PolyPressure: state.polyPressure[event.data[0] & 0x7F] = event.data[1]; break;
-    case ToneEventKind::Modulation: state.modulation = value; break;
-    case ToneEventKind::Breath: state.breath = value; break;
-    case ToneEventKind::Volume: state.volume = value; break;
-    case ToneEventKind::Pan: state.pan = value; break;
-    case ToneEventKind::Expression: state.expression = value; break;
+    case ToneEventKind::PolyPressure:
+        state.polyPressure[event.data[0] & 0x7F] = event.data[1];
+        break;
+    case ToneEventKind::Modulation:
+        state.modulation = value;
+        break;
+    case ToneEventKind::Breath:
+        state.breath = value;
+        break;
+    case ToneEventKind::Volume:
+        state.volume = value;
+        break;
+    case ToneEventKind::Pan:
+        state.pan = value;
+        break;
+    case ToneEventKind::Expression:
+        state.expression = value;
+        break;
     case ToneEventKind::Damper:
         state.damper = value >= 64 ? MidiChannelState::kDamperDown : 0;
         if (value < 64) {
@@ -177,12 +191,24 @@ void ToneGenerator::applyEvent(const ToneEvent& event) noexcept {
             releaseDamperHeldVoices(ch);
         }
         break;
-    case ToneEventKind::EffectController: state.effectController = value; break;
-    case ToneEventKind::AllSoundOff: allSoundOff(ch); break;
-    case ToneEventKind::ResetControllers: resetChannel(ch); break;
-    case ToneEventKind::AllNotesOff: allNotesOff(ch); break;
-    case ToneEventKind::ChannelPressure: state.channelPressure = value; break;
-    case ToneEventKind::PitchBend: state.pitchBend = event.bend(); break;
+    case ToneEventKind::EffectController:
+        state.effectController = value;
+        break;
+    case ToneEventKind::AllSoundOff:
+        allSoundOff(ch);
+        break;
+    case ToneEventKind::ResetControllers:
+        resetChannel(ch);
+        break;
+    case ToneEventKind::AllNotesOff:
+        allNotesOff(ch);
+        break;
+    case ToneEventKind::ChannelPressure:
+        state.channelPressure = value;
+        break;
+    case ToneEventKind::PitchBend:
+        state.pitchBend = event.bend();
+        break;
     }
 }
 
@@ -200,7 +226,8 @@ void ToneGenerator::renderBlock(float* const* outputs, int count) noexcept {
     for (int i = 0; i < count; ++i) {
         updateControlRate();
         processPendingStarts();
-        voiceCount_ = renderer_(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_, kPartOutputCount);
+        voiceCount_ =
+            renderer_(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_, kPartOutputCount);
         if (outputs != nullptr) copyAccumulators(outputs, i);
     }
 }
@@ -247,7 +274,9 @@ void ToneGenerator::resetChannel(int channel) noexcept {
     resetChannelControllers(channel & 0x0F);
 }
 
-void ToneGenerator::resetChannelControllers(int channel) noexcept { channels_[channel & 0x0F].reset(); }
+void ToneGenerator::resetChannelControllers(int channel) noexcept {
+    channels_[channel & 0x0F].reset();
+}
 
 // ---- Tempo-synchronised MGs ----------------------------------------------------------
 
@@ -261,13 +290,20 @@ void ToneGenerator::setMgSyncRate(int32_t* steps, int part, float step) noexcept
                                          : int32_t(perPeriod);
 }
 
-void ToneGenerator::setPitchMgSyncRate(int part, float step) noexcept { setMgSyncRate(pitchMgSync_, part, step); }
-void ToneGenerator::setVdfMgSyncRate(int part, float step) noexcept { setMgSyncRate(vdfMgSync_, part, step); }
-void ToneGenerator::setVdaMgSyncRate(int part, float step) noexcept { setMgSyncRate(vdaMgSync_, part, step); }
+void ToneGenerator::setPitchMgSyncRate(int part, float step) noexcept {
+    setMgSyncRate(pitchMgSync_, part, step);
+}
+void ToneGenerator::setVdfMgSyncRate(int part, float step) noexcept {
+    setMgSyncRate(vdfMgSync_, part, step);
+}
+void ToneGenerator::setVdaMgSyncRate(int part, float step) noexcept {
+    setMgSyncRate(vdaMgSync_, part, step);
+}
 
 int ToneGenerator::busyVoices(int* voices, int capacity) const noexcept {
     int n = 0;
-    for (const VoiceNode* node = busy_.head; node && n < capacity; node = node->next) voices[n++] = node->voice;
+    for (const VoiceNode* node = busy_.head; node && n < capacity; node = node->next)
+        voices[n++] = node->voice;
     return n;
 }
 

@@ -13,8 +13,8 @@
 #include "engine/tonegen/MidiChannelState.h"
 #include "engine/tonegen/ToneEventRing.h"
 #include "engine/tonegen/ToneGeneratorConstants.h"
-#include "engine/tonegen/VoiceControlTables.h"
 #include "engine/tonegen/VoiceBlock.h"
+#include "engine/tonegen/VoiceControlTables.h"
 #include "engine/tonegen/VoiceLists.h"
 #include "engine/tonegen/VoiceState.h"
 
@@ -62,8 +62,8 @@ public:
     // pair (left, right), 4p+2 and 4p+3 its second pair. Null channels are skipped.
     void renderBlock(float* const* outputs, int count) noexcept;
 
-    void resetAll() noexcept;          // host resume
-    void resetAllChannels() noexcept;  // host suspend
+    void resetAll() noexcept;         // host resume
+    void resetAllChannels() noexcept; // host suspend
     void resetChannel(int channel) noexcept;
     void resetChannelControllers(int channel) noexcept;
     void initVoiceSlots() noexcept;
@@ -91,9 +91,7 @@ public:
     void allSoundOff(int channel) noexcept;
 
     // ---- Inspection (voice display, tests) -------------------------------------
-    const MidiChannelState& channelState(int channel) const noexcept {
-        return channels_[channel & 0x0F];
-    }
+    const MidiChannelState& channelState(int channel) const noexcept { return channels_[channel & 0x0F]; }
     int queuedEventCount() const noexcept { return ring_.count(); }
     int busyVoiceCount() const noexcept { return busy_.count; }
     const VoiceNode& voiceNode(int voice) const noexcept { return nodes_[voiceIndex(voice)]; }
@@ -102,7 +100,9 @@ public:
     bool isVoiceSounding(int voice) const noexcept;
     bool hasPendingStart(int voice) const noexcept { return pendingOf_[voiceIndex(voice)] != nullptr; }
     int heldNoteCount() const noexcept { return held_.count; }
-    const VoiceBlock& voiceBlock(int block) const noexcept { return *blocks_[block & (kVoiceBlockCount - 1)]; }
+    const VoiceBlock& voiceBlock(int block) const noexcept {
+        return *blocks_[block & (kVoiceBlockCount - 1)];
+    }
     // The step, cutoff and resonance tables of the current rate.
     const VoiceControlTables& controlTables() const noexcept { return *controlTables_; }
     // Voice numbers of the busy list, oldest first; returns how many were written.
@@ -117,7 +117,9 @@ private:
     static int clampPart(int part) noexcept {
         return part < 0 ? 0 : (part >= kToneGeneratorPartCount ? kToneGeneratorPartCount - 1 : part);
     }
-    static int voiceIndex(int voice) noexcept { return voice < 0 ? 0 : (voice >= kVoiceLimit ? kVoiceLimit - 1 : voice); }
+    static int voiceIndex(int voice) noexcept {
+        return voice < 0 ? 0 : (voice >= kVoiceLimit ? kVoiceLimit - 1 : voice);
+    }
     bool hasPlayData() const noexcept { return tracks_ != nullptr && programs_ != nullptr; }
     const TrackRecord& track(int part) const noexcept { return tracks_[part]; }
     const ProgramRecord& program(int part) const noexcept { return programs_[part]; }
@@ -164,10 +166,10 @@ private:
     struct VoiceControllers {
         int modulation = 0;
         int breath = 0;
-        int effect = 0;       // CC92
+        int effect = 0; // CC92
         int volume = 127;
         int expression = 127;
-        int pressure = 0;     // channel plus poly pressure of the key, at most 127
+        int pressure = 0; // channel plus poly pressure of the key, at most 127
         int bend = 0;
         int bendRange = 0;
         bool respondsToControllers = false;
@@ -199,8 +201,8 @@ private:
     void silenceVoice(int voice) noexcept;
 
     // Zones (ToneGeneratorZones.cpp).
-    void findMultisoundZone(int voice, int source, int multisound, int note, int fineTune,
-                            int octaveShift, int panController) noexcept;
+    void findMultisoundZone(int voice, int source, int multisound, int note, int fineTune, int octaveShift,
+                            int panController) noexcept;
     void findDrumSoundZone(int voice, int note, int fineTune, int panController) noexcept;
     void setVoiceSilent(int voice) noexcept;
     void setVoiceZone(int voice, const ZonePlayback& zone) noexcept;
@@ -210,7 +212,7 @@ private:
 
     VoiceGroupRenderer renderer_;
     std::unique_ptr<VoiceControlTables> controlTables_; // built for sampleRate_
-    float sampleRate_ = kInitialToneRate; // Hz
+    float sampleRate_ = kInitialToneRate;               // Hz
 
     const TrackRecord* tracks_ = nullptr;     // [9], not owned
     const ProgramRecord* programs_ = nullptr; // [9], not owned

@@ -51,8 +51,10 @@ void ToneGenerator::noteOn(int channel, int key, int velocity) noexcept {
         const DrumKeyRecord& rec = prog.drumKit.keys[drumKey];
         if (!(rec.bytes[DrumKeyRecord::kReceive] & kDrumKeyPlays)) continue;
         const int group = rec.bytes[DrumKeyRecord::kGroup];
-        if (isMonoProgram(prog)) cutPartVoices(p, -1);
-        else if (group != 0) cutExclusiveGroup(p, group);
+        if (isMonoProgram(prog))
+            cutPartVoices(p, -1);
+        else if (group != 0)
+            cutExclusiveGroup(p, group);
         startPartNote(p, key, velocity, group);
     }
 }
@@ -147,7 +149,8 @@ bool ToneGenerator::isReleasable(const VoiceNode& node) const noexcept {
                   12 * readSigned8(prog.bytes()[ProgramRecord::kOsc1Octave]) + globalTranspose();
     if (k < 0 || k > 127) return false;
     const int drumKey = findDrumKey(prog, k);
-    return drumKey >= 0 && (prog.drumKit.keys[drumKey].bytes[DrumKeyRecord::kReceive] & kDrumKeyNoteOffUnderHold);
+    return drumKey >= 0 &&
+           (prog.drumKit.keys[drumKey].bytes[DrumKeyRecord::kReceive] & kDrumKeyNoteOffUnderHold);
 }
 
 void ToneGenerator::releasePartKey(int part, int key) noexcept {
@@ -158,11 +161,15 @@ void ToneGenerator::releasePartKey(int part, int key) noexcept {
         if (node->part == part && (key < 0 || node->key == key)) {
             bool release = false;
             if (key < 0) {
-                if (damper) node->damperHeld = 1;
-                else release = isReleasable(*node);
+                if (damper)
+                    node->damperHeld = 1;
+                else
+                    release = isReleasable(*node);
             } else if (isReleasable(*node)) {
-                if (damper) node->damperHeld = 1;
-                else release = true;
+                if (damper)
+                    node->damperHeld = 1;
+                else
+                    release = true;
             }
             if (release) {
                 releaseVoice(node->voice);

@@ -44,22 +44,24 @@ constexpr size_t kBendToCutoff = 52;        // -99..99
 // OscillatorBlock bytes of pitch, filter and level that voice start and the control-rate
 // step read (the EG bytes belong to the envelope generators).
 struct OscillatorBlock {
-    static constexpr size_t kVelocityToPitchEg = 7;   // signed -99..99
-    static constexpr size_t kCutoff = 8;              // 0..99
-    static constexpr size_t kResonance = 9;           // bits 0-6 0..99; bit 7 classic filter (no resonance)
-    static constexpr size_t kCutoffCentreKey = 10;    // 0..127
-    static constexpr size_t kKeyboardToCutoff = 11;   // signed -99..99
-    static constexpr size_t kVdfEgIntensity = 12;     // 0..99
-    static constexpr size_t kVelocityToVdfEg = 15;    // signed -99..99
-    static constexpr size_t kLevel = 24;              // 0..99
-    static constexpr size_t kLevelCentreKey = 25;     // 0..127
-    static constexpr size_t kKeyboardToLevel = 26;    // signed -99..99
-    static constexpr size_t kVelocityToLevel = 27;    // signed -99..99
+    static constexpr size_t kVelocityToPitchEg = 7; // signed -99..99
+    static constexpr size_t kCutoff = 8;            // 0..99
+    static constexpr size_t kResonance = 9;         // bits 0-6 0..99; bit 7 classic filter (no resonance)
+    static constexpr size_t kCutoffCentreKey = 10;  // 0..127
+    static constexpr size_t kKeyboardToCutoff = 11; // signed -99..99
+    static constexpr size_t kVdfEgIntensity = 12;   // 0..99
+    static constexpr size_t kVelocityToVdfEg = 15;  // signed -99..99
+    static constexpr size_t kLevel = 24;            // 0..99
+    static constexpr size_t kLevelCentreKey = 25;   // 0..127
+    static constexpr size_t kKeyboardToLevel = 26;  // signed -99..99
+    static constexpr size_t kVelocityToLevel = 27;  // signed -99..99
 
     static constexpr uint8_t kClassicFilterBit = 0x80;
 };
 
-inline int oscillatorMode(const ProgramRecord& p) noexcept { return p.bytes()[ProgramRecord::kOscMode]; }
+inline int oscillatorMode(const ProgramRecord& p) noexcept {
+    return p.bytes()[ProgramRecord::kOscMode];
+}
 inline bool isMonoProgram(const ProgramRecord& p) noexcept {
     return p.bytes()[ProgramRecord::kAssignHold] & kProgramMonoBit;
 }

@@ -141,8 +141,7 @@ void ToneGenerator::processPendingStarts() noexcept {
 
 // ---- Cutting, fading, releasing -----------------------------------------------------
 
-template <class Match>
-int ToneGenerator::cutVoices(Match match) noexcept {
+template <class Match> int ToneGenerator::cutVoices(Match match) noexcept {
     for (VoiceNode* n = free_.head; n; n = n->next)
         if (match(*n)) fadeOutVoice(n->voice);
     int cut = 0;

@@ -134,8 +134,9 @@ void ToneGenerator::findDrumSoundZone(int voice, int note, int fineTune, int pan
     const ProgramRecord& prog = program(part);
     if (soundSet_.drumSounds != nullptr) {
         DrumPlayback d;
-        if (waveData_ == nullptr || !SoundZones::drumSoundZone(soundSet_, prog.drumKit.keys, note, fineTune, d) ||
-            d.key < 0 || d.key > 127) {
+        if (waveData_ == nullptr ||
+            !SoundZones::drumSoundZone(soundSet_, prog.drumKit.keys, note, fineTune, d) || d.key < 0 ||
+            d.key > 127) {
             setVoiceSilent(voice);
             return;
         }

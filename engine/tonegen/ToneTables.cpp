@@ -26,12 +26,12 @@ void fillThroughAnchors(std::array<int32_t, N>& table, const Anchor (&anchors)[M
     }
 }
 
-constexpr Anchor kRisingAnchors[] = {{0, 65535}, {1, 57733}, {2, 53709},  {3, 50452},  {4, 47610}, {31, 4297},
-                                     {32, 2978}, {64, 1966}, {128, 985}, {192, 407}, {254, 12}, {255, 7}};
-constexpr Anchor kFallingAnchors[] = {{0, 65535},   {1, 58537},   {2, 54928},   {15, 30002},
-                                      {16, 27653},  {31, 15191},  {32, 14480},  {64, 10052},
-                                      {128, 5239},  {192, 2233},  {254, 71},    {255, 40}};
-constexpr Anchor kDelayAnchors[] = {{1, 5811},  {2, 4978},  {5, 3858}, {10, 2997},
+constexpr Anchor kRisingAnchors[] = {{0, 65535}, {1, 57733}, {2, 53709}, {3, 50452}, {4, 47610}, {31, 4297},
+                                     {32, 2978}, {64, 1966}, {128, 985}, {192, 407}, {254, 12},  {255, 7}};
+constexpr Anchor kFallingAnchors[] = {{0, 65535},  {1, 58537},  {2, 54928},  {15, 30002},
+                                      {16, 27653}, {31, 15191}, {32, 14480}, {64, 10052},
+                                      {128, 5239}, {192, 2233}, {254, 71},   {255, 40}};
+constexpr Anchor kDelayAnchors[] = {{1, 5811},  {2, 4978}, {5, 3858}, {10, 2997},
                                     {20, 2124}, {50, 951}, {80, 341}, {99, 63}};
 
 constexpr int32_t kPitchMgIntensity[kMgByteRange] = {
@@ -61,7 +61,8 @@ struct Tables {
             filterIntensity[size_t(i)] = int32_t(std::floor(8.191 * std::pow(double(i), 1.5)));
         }
         for (int i = 0; i < kMgSineCount; ++i)
-            sine[size_t(i)] = int32_t(std::floor(127.0 * std::sin(2.0 * 3.14159265358979323846 * i / kMgSineCount)));
+            sine[size_t(i)] =
+                int32_t(std::floor(127.0 * std::sin(2.0 * 3.14159265358979323846 * i / kMgSineCount)));
         for (int v = -100; v < 100; ++v) {
             // Halves away from zero (lround), then limited to the signed byte range.
             const long r = std::lround(double(v) * 128.0 / 99.0);
@@ -77,17 +78,35 @@ const Tables& tables() {
 // Built at static initialisation, so that the render thread never runs the constructor.
 [[maybe_unused]] const Tables& kBuiltAtStartup = tables();
 
-int clampIndex(int i, int count) { return std::clamp(i, 0, count - 1); }
+int clampIndex(int i, int count) {
+    return std::clamp(i, 0, count - 1);
+}
 
 } // namespace
 
-int32_t ToneTables::risingRate(int i) noexcept { return tables().rising[size_t(clampIndex(i, kEgRateCount))]; }
-int32_t ToneTables::fallingRate(int i) noexcept { return tables().falling[size_t(clampIndex(i, kEgRateCount))]; }
-int32_t ToneTables::mgFrequencyStep(int i) noexcept { return tables().frequency[size_t(clampIndex(i, kMgByteRange))]; }
-int32_t ToneTables::mgSine(int i) noexcept { return tables().sine[size_t(clampIndex(i, kMgSineCount))]; }
-int32_t ToneTables::intensityCurve(int v) noexcept { return tables().intensity[size_t(std::clamp(v, -100, 99) + 100)]; }
-int32_t ToneTables::pitchMgIntensity(int i) noexcept { return kPitchMgIntensity[clampIndex(i, kMgByteRange)]; }
-int32_t ToneTables::filterMgIntensity(int i) noexcept { return tables().filterIntensity[size_t(clampIndex(i, kMgByteRange))]; }
-int32_t ToneTables::mgDelayRate(int i) noexcept { return tables().delay[size_t(clampIndex(i, kMgByteRange))]; }
+int32_t ToneTables::risingRate(int i) noexcept {
+    return tables().rising[size_t(clampIndex(i, kEgRateCount))];
+}
+int32_t ToneTables::fallingRate(int i) noexcept {
+    return tables().falling[size_t(clampIndex(i, kEgRateCount))];
+}
+int32_t ToneTables::mgFrequencyStep(int i) noexcept {
+    return tables().frequency[size_t(clampIndex(i, kMgByteRange))];
+}
+int32_t ToneTables::mgSine(int i) noexcept {
+    return tables().sine[size_t(clampIndex(i, kMgSineCount))];
+}
+int32_t ToneTables::intensityCurve(int v) noexcept {
+    return tables().intensity[size_t(std::clamp(v, -100, 99) + 100)];
+}
+int32_t ToneTables::pitchMgIntensity(int i) noexcept {
+    return kPitchMgIntensity[clampIndex(i, kMgByteRange)];
+}
+int32_t ToneTables::filterMgIntensity(int i) noexcept {
+    return tables().filterIntensity[size_t(clampIndex(i, kMgByteRange))];
+}
+int32_t ToneTables::mgDelayRate(int i) noexcept {
+    return tables().delay[size_t(clampIndex(i, kMgByteRange))];
+}
 
 } // namespace zem

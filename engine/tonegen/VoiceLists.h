@@ -8,15 +8,15 @@
 namespace zem {
 
 struct VoiceNode {
-    int32_t voice = 0;       // voice number 0..63, never changes
-    int32_t part = -1;       // 0..8, -1 never used
-    int32_t channel = -1;    // MIDI channel of the part at note-on
-    int32_t partner = -1;    // other oscillator of a double program, -1 none
-    int32_t key = -1;        // MIDI key as received, before transpose
-    int32_t velocity = 0;    // 1..127
-    int32_t damperHeld = 0;  // 1 while the damper holds back its note-off
-    int32_t oscillator = 0;  // 0 OSC 1 (also single and drums), 1 OSC 2
-    int32_t group = -1;      // exclusive drum group, 0 none, -1 not a drum note
+    int32_t voice = 0;      // voice number 0..63, never changes
+    int32_t part = -1;      // 0..8, -1 never used
+    int32_t channel = -1;   // MIDI channel of the part at note-on
+    int32_t partner = -1;   // other oscillator of a double program, -1 none
+    int32_t key = -1;       // MIDI key as received, before transpose
+    int32_t velocity = 0;   // 1..127
+    int32_t damperHeld = 0; // 1 while the damper holds back its note-off
+    int32_t oscillator = 0; // 0 OSC 1 (also single and drums), 1 OSC 2
+    int32_t group = -1;     // exclusive drum group, 0 none, -1 not a drum note
     VoiceNode* next = nullptr;
 };
 
@@ -36,8 +36,7 @@ struct PendingStart {
 };
 
 // Singly linked list in order of entry (append at the tail) over nodes with a next link.
-template <class Node>
-struct NodeList {
+template <class Node> struct NodeList {
     Node* head = nullptr;
     Node* tail = nullptr;
     int count = 0;
@@ -46,8 +45,10 @@ struct NodeList {
 
     void append(Node* node) noexcept {
         node->next = nullptr;
-        if (tail) tail->next = node;
-        else head = node;
+        if (tail)
+            tail->next = node;
+        else
+            head = node;
         tail = node;
         ++count;
     }
@@ -63,8 +64,10 @@ struct NodeList {
         Node* before = nullptr;
         for (Node* n = head; n; before = n, n = n->next) {
             if (n != node) continue;
-            if (before) before->next = n->next;
-            else head = n->next;
+            if (before)
+                before->next = n->next;
+            else
+                head = n->next;
             if (tail == n) tail = before;
             n->next = nullptr;
             --count;
@@ -84,16 +87,22 @@ struct PendingQueue {
     void append(PendingStart* entry) noexcept {
         entry->next = nullptr;
         entry->previous = tail;
-        if (tail) tail->next = entry;
-        else head = entry;
+        if (tail)
+            tail->next = entry;
+        else
+            head = entry;
         tail = entry;
     }
 
     void remove(PendingStart* entry) noexcept {
-        if (entry->previous) entry->previous->next = entry->next;
-        else head = entry->next;
-        if (entry->next) entry->next->previous = entry->previous;
-        else tail = entry->previous;
+        if (entry->previous)
+            entry->previous->next = entry->next;
+        else
+            head = entry->next;
+        if (entry->next)
+            entry->next->previous = entry->previous;
+        else
+            tail = entry->previous;
         entry->previous = entry->next = nullptr;
     }
 

@@ -12,11 +12,11 @@
 namespace zem {
 namespace {
 
-constexpr float kTapScale = 1.0f / 32768.0f;   // taps are scaled by 2^15
-constexpr float kInputScale = 1.0f / 256.0f;   // 16-bit sample to filter input
+constexpr float kTapScale = 1.0f / 32768.0f; // taps are scaled by 2^15
+constexpr float kInputScale = 1.0f / 256.0f; // 16-bit sample to filter input
 constexpr float kOutputScale = 1.0f / 256.0f;
-constexpr float kFilterLimit = 32767.0f;       // filter input clamp
-constexpr int kFilterGroup = 4;                // blocks whose filters run interleaved
+constexpr float kFilterLimit = 32767.0f; // filter input clamp
+constexpr int kFilterGroup = 4;          // blocks whose filters run interleaved
 
 // Wraps or holds a lane whose position has reached its end.
 inline void endLane(VoiceBlock& block, int l) noexcept {
@@ -91,7 +91,8 @@ inline void interpolateAndAdvance(VoiceBlock& block, const int16_t* const* x, co
     // fraction += step; position += trunc(fraction); fraction -= trunc(fraction). The bound only
     // keeps the conversion defined for absurd steps.
     __m128 next = _mm_add_ps(fraction, _mm_load_ps(block.step));
-    const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(next, _mm_setzero_ps()), _mm_set1_ps(16777216.0f)));
+    const __m128i whole =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(next, _mm_setzero_ps()), _mm_set1_ps(16777216.0f)));
     next = _mm_sub_ps(next, _mm_cvtepi32_ps(whole));
     __m128i position = _mm_add_epi32(oldPosition, whole);
     __m128i onMask = _mm_set1_epi32(-1);
@@ -130,9 +131,10 @@ inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSe
     const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
     const __m128i oldPosition = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.position));
     const __m128i length = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.waveLength));
-    const __m128i lastStart = _mm_xor_si128(_mm_sub_epi32(length, _mm_set1_epi32(kInterpolationTapCount)), bias);
-    const __m128i tooShort = _mm_cmpgt_epi32(_mm_set1_epi32(int32_t(uint32_t(kInterpolationTapCount) ^ 0x80000000u)),
-                                             _mm_xor_si128(length, bias));
+    const __m128i lastStart =
+        _mm_xor_si128(_mm_sub_epi32(length, _mm_set1_epi32(kInterpolationTapCount)), bias);
+    const __m128i tooShort = _mm_cmpgt_epi32(
+        _mm_set1_epi32(int32_t(uint32_t(kInterpolationTapCount) ^ 0x80000000u)), _mm_xor_si128(length, bias));
     const __m128i past = _mm_cmpgt_epi32(_mm_xor_si128(oldPosition, bias), lastStart);
     const int atEdge = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(tooShort, past)));
 
@@ -292,8 +294,8 @@ inline void rampFilterAndOutput(VoiceBlock* const* blocks, const float (*samples
         (y[j] * panRight).store(right);
         float* const* outLeft = b.outLeft;
         float* const* outRight = b.outRight;
-        if (outLeft[0] && outLeft[1] && outLeft[2] && outLeft[3] && outRight[0] && outRight[1] && outRight[2] &&
-            outRight[3]) {
+        if (outLeft[0] && outLeft[1] && outLeft[2] && outLeft[3] && outRight[0] && outRight[1] &&
+            outRight[2] && outRight[3]) {
             for (int l = 0; l < kVoiceLaneCount; ++l) {
                 *outLeft[l] += left[l];
                 *outRight[l] += right[l];
@@ -331,7 +333,8 @@ int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulat
             sounding[count++] = block;
         }
         int n = 0;
-        for (; n + kFilterGroup <= count; n += kFilterGroup) rampFilterAndOutput<kFilterGroup>(sounding + n, samples + n);
+        for (; n + kFilterGroup <= count; n += kFilterGroup)
+            rampFilterAndOutput<kFilterGroup>(sounding + n, samples + n);
         for (; n < count; ++n) rampFilterAndOutput<1>(sounding + n, samples + n);
     }
     return voices;

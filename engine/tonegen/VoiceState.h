@@ -16,33 +16,33 @@ namespace zem {
 
 struct VoiceState {
     // Identity, recorded at voice start.
-    int32_t part = 0;        // 0..8
-    int32_t oscillator = 0;  // 0 OSC 1, 1 OSC 2
+    int32_t part = 0;       // 0..8
+    int32_t oscillator = 0; // 0 OSC 1, 1 OSC 2
     int32_t partner = -1;
-    int32_t key = 0;         // as received
+    int32_t key = 0; // as received
     int32_t velocity = 0;
-    int32_t note = 0;        // the note the zone search was given
-    const TrackRecord* track = nullptr;     // not owned
-    const ProgramRecord* program = nullptr; // not owned
+    int32_t note = 0;                         // the note the zone search was given
+    const TrackRecord* track = nullptr;       // not owned
+    const ProgramRecord* program = nullptr;   // not owned
     const uint8_t* oscillatorBlock = nullptr; // 41 bytes inside program; not owned
 
     // Tuning and pitch, 1/128 semitone.
-    int32_t scaleOffset = 0;   // u of the scale at voice start
-    int32_t zonePitch = 0;     // from the zone search; 0 plays the sample at its recorded pitch
-    int32_t pitch = 0;         // the last control period's pitch
-    int32_t filterSet = 0;     // interpolation filter set 0..15
+    int32_t scaleOffset = 0; // u of the scale at voice start
+    int32_t zonePitch = 0;   // from the zone search; 0 plays the sample at its recorded pitch
+    int32_t pitch = 0;       // the last control period's pitch
+    int32_t filterSet = 0;   // interpolation filter set 0..15
 
     // What the zone or drum key gives the voice, and what voice start derives from its key
     // and velocity.
-    int32_t levelFactor = 32768;        // zone level x 330 + 32,768
-    int32_t cutoffOffset = 0;           // zone or drum key, signed
-    int32_t resonanceOffset = 0;        // drum key, signed
-    int32_t keyboardLevelOffset = 0;    // -8192..8188
-    int32_t velocityFactor = 0;         // velocity curve value 60..16383
+    int32_t levelFactor = 32768;     // zone level x 330 + 32,768
+    int32_t cutoffOffset = 0;        // zone or drum key, signed
+    int32_t resonanceOffset = 0;     // drum key, signed
+    int32_t keyboardLevelOffset = 0; // -8192..8188
+    int32_t velocityFactor = 0;      // velocity curve value 60..16383
 
     // Cutoff and amplitude as the control-rate step last left them.
-    int32_t cutoffIndex = 0;            // 0..8191
-    int32_t lastLevel = 0;              // amplitude level a before the VDA EG
+    int32_t cutoffIndex = 0; // 0..8191
+    int32_t lastLevel = 0;   // amplitude level a before the VDA EG
 
     // Control.
     int32_t controlCountdown = kControlPeriod; // samples to the next control update
@@ -52,7 +52,7 @@ struct VoiceState {
     float panPosition = 0.0f;                  // -1 (left) .. 1 (right) from the part's or drum key's pan
     int32_t decayFactor = 32768;               // zone's or drum key's decay scale, 32,768 = unscaled
 
-    VoiceEnvelopes envelopes;                  // pitch, VDF and VDA EGs
+    VoiceEnvelopes envelopes; // pitch, VDF and VDA EGs
     ModulationGenerator pitchMg;
     ModulationGenerator vdfMg;
     ModulationGenerator vdaMg;

@@ -29,16 +29,16 @@ public:
     void release();
 
     int32_t useCount() const;
-    uint32_t sampleCount() const;   // samples loaded; 0 while empty
+    uint32_t sampleCount() const; // samples loaded; 0 while empty
 
     static constexpr const char* kFileName = "v9pl.dat";
 
 private:
-    void load();   // with the mutex held
+    void load(); // with the mutex held
 
     std::string path_;
     mutable std::recursive_mutex mutex_;
-    std::vector<int16_t> samples_;   // little-endian file samples in host order
+    std::vector<int16_t> samples_; // little-endian file samples in host order
     int32_t useCount_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace zem {
 
 class WaveScramble {
 public:
-    static constexpr uint32_t kSeed = 0x5A3C96E1;    // register start word
+    static constexpr uint32_t kSeed = 0x5A3C96E1; // register start word
     // Bits 0-30 step as x^31 + taps, an irreducible polynomial: the register never falls to 0
     // and repeats only after 2^31 - 1 bytes.
     static constexpr uint32_t kTapMask = 0x2F4A1C85;

@@ -7,16 +7,16 @@
 #include <cstddef>
 
 class AllocationCounter {
- public:
-  AllocationCounter() noexcept;
-  ~AllocationCounter();
-  AllocationCounter(const AllocationCounter&) = delete;
-  AllocationCounter& operator=(const AllocationCounter&) = delete;
+public:
+    AllocationCounter() noexcept;
+    ~AllocationCounter();
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-  std::size_t allocations() const noexcept;    // operator new calls since the guard was made
-  std::size_t deallocations() const noexcept;  // operator delete calls (of non-null pointers)
+    std::size_t allocations() const noexcept;   // operator new calls since the guard was made
+    std::size_t deallocations() const noexcept; // operator delete calls (of non-null pointers)
 
- private:
-  std::size_t startNew_;
-  std::size_t startDelete_;
+private:
+    std::size_t startNew_;
+    std::size_t startDelete_;
 };

@@ -20,7 +20,9 @@ public:
     void setOutputChannelActive(int32_t channel, bool on) override {
         if (channel >= 0 && channel < 32) active[channel] = on;
     }
-    bool isOutputChannelActive(int32_t channel) override { return channel >= 0 && channel < 32 && active[channel]; }
+    bool isOutputChannelActive(int32_t channel) override {
+        return channel >= 0 && channel < 32 && active[channel];
+    }
     void setOutputChannelCount(int32_t count) override { channelCount = count; }
     void setCurrentProgram(int32_t index) override { currentPrograms.push_back(index); }
 

@@ -22,7 +22,9 @@ public:
 
     void spareEventA() override { record("spareEventA"); }
     void modeChanged(int32_t newMode, int32_t oldMode) override { record("modeChanged", newMode, oldMode); }
-    void programNumberChanged(int32_t newNumber, int32_t oldNumber) override { record("programNumberChanged", newNumber, oldNumber); }
+    void programNumberChanged(int32_t newNumber, int32_t oldNumber) override {
+        record("programNumberChanged", newNumber, oldNumber);
+    }
     void sessionChanged() override { record("sessionChanged"); }
     void spareEventB() override { record("spareEventB"); }
     void spareEventC() override { record("spareEventC"); }
@@ -31,7 +33,9 @@ public:
     void allSoundOff() override { record("allSoundOff"); }
     void allNotesOff() override { record("allNotesOff"); }
     void spareEventD() override { record("spareEventD"); }
-    void modulationWheelChanged(int32_t controller, int32_t value) override { record("modulationWheelChanged", controller, value); }
+    void modulationWheelChanged(int32_t controller, int32_t value) override {
+        record("modulationWheelChanged", controller, value);
+    }
     void pitchBendChanged(int32_t lsb, int32_t msb) override { record("pitchBendChanged", lsb, msb); }
     void spareEventE() override { record("spareEventE"); }
     void spareEventF() override { record("spareEventF"); }
@@ -42,18 +46,32 @@ public:
     void masterEffectSelectChanged(int32_t value) override { record("masterEffectSelectChanged", value); }
     void insertEffectSelectChanged(int32_t value) override { record("insertEffectSelectChanged", value); }
     void vdfSelectChanged(int32_t track, int32_t value) override { record("vdfSelectChanged", track, value); }
-    void vdfEgSelectChanged(int32_t track, int32_t value) override { record("vdfEgSelectChanged", track, value); }
+    void vdfEgSelectChanged(int32_t track, int32_t value) override {
+        record("vdfEgSelectChanged", track, value);
+    }
     void vdaSelectChanged(int32_t track, int32_t value) override { record("vdaSelectChanged", track, value); }
     void allTrackProgramsCleared() override { record("allTrackProgramsCleared"); }
     void trackProgramCleared() override { record("trackProgramCleared"); }
     void sysExImported() override { record("sysExImported"); }
     void trackOnOffChanged(int32_t track) override { record("trackOnOffChanged", track); }
-    void trackParameterChanged(int32_t track, int32_t parameterId) override { record("trackParameterChanged", track, parameterId); }
-    void programParameterChanged(int32_t track, int32_t parameterId) override { record("programParameterChanged", track, parameterId); }
-    void masterEffectRoutingParameterChanged(int32_t parameterId) override { record("masterEffectRoutingParameterChanged", parameterId); }
-    void masterEffectParameterChanged(int32_t effectNumber, int32_t parameterId) override { record("masterEffectParameterChanged", effectNumber, parameterId); }
-    void insertEffectRoutingParameterChanged(int32_t track, int32_t parameterId) override { record("insertEffectRoutingParameterChanged", track, parameterId); }
-    void insertEffectParameterChanged(int32_t track, int32_t effectNumber, int32_t parameterId) override { record("insertEffectParameterChanged", track, effectNumber, parameterId); }
+    void trackParameterChanged(int32_t track, int32_t parameterId) override {
+        record("trackParameterChanged", track, parameterId);
+    }
+    void programParameterChanged(int32_t track, int32_t parameterId) override {
+        record("programParameterChanged", track, parameterId);
+    }
+    void masterEffectRoutingParameterChanged(int32_t parameterId) override {
+        record("masterEffectRoutingParameterChanged", parameterId);
+    }
+    void masterEffectParameterChanged(int32_t effectNumber, int32_t parameterId) override {
+        record("masterEffectParameterChanged", effectNumber, parameterId);
+    }
+    void insertEffectRoutingParameterChanged(int32_t track, int32_t parameterId) override {
+        record("insertEffectRoutingParameterChanged", track, parameterId);
+    }
+    void insertEffectParameterChanged(int32_t track, int32_t effectNumber, int32_t parameterId) override {
+        record("insertEffectParameterChanged", track, effectNumber, parameterId);
+    }
     void programRenamed(int32_t track) override { record("programRenamed", track); }
     void currentTrackChanged(int32_t track) override { record("currentTrackChanged", track); }
     void multisoundRenamed() override { record("multisoundRenamed"); }
@@ -70,9 +88,15 @@ public:
     void trackChannelMessage(int32_t track) override { record("trackChannelMessage", track); }
     void trackNoteOn(int32_t track, int32_t key) override { record("trackNoteOn", track, key); }
     void trackNoteOff(int32_t track, int32_t key) override { record("trackNoteOff", track, key); }
-    void trackNoteVelocity(int32_t track, int32_t velocity) override { record("trackNoteVelocity", track, velocity); }
-    void trackVelocityReleased(int32_t track, int32_t velocity) override { record("trackVelocityReleased", track, velocity); }
-    void controllerAssigned(int32_t target, int32_t controller) override { record("controllerAssigned", target, controller); }
+    void trackNoteVelocity(int32_t track, int32_t velocity) override {
+        record("trackNoteVelocity", track, velocity);
+    }
+    void trackVelocityReleased(int32_t track, int32_t velocity) override {
+        record("trackVelocityReleased", track, velocity);
+    }
+    void controllerAssigned(int32_t target, int32_t controller) override {
+        record("controllerAssigned", target, controller);
+    }
     void browserStatusChanged(int32_t browserType) override { record("browserStatusChanged", browserType); }
     void browserStatusWritten(int32_t browserType) override { record("browserStatusWritten", browserType); }
     void previewStateChanged(int32_t value) override { record("previewStateChanged", value); }

@@ -12,7 +12,7 @@
 namespace zem::test {
 
 struct SineSoundSet {
-    static constexpr int kPeriod = 125;                    // samples at the 31,250 Hz wave rate
+    static constexpr int kPeriod = 125;                     // samples at the 31,250 Hz wave rate
     static constexpr double kFrequency = 31250.0 / kPeriod; // 250 Hz at the root key
     static constexpr int kRootKey = 60;
     static constexpr int kPeriods = 64;

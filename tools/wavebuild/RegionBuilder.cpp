@@ -8,14 +8,14 @@
 namespace wavebuild {
 namespace {
 
-constexpr int kPadFrames = 32;          // input silence before the attack: the pre-roll
-constexpr int kTailFrames = 64;         // input silence after a one-shot, for the filter to ring out
-constexpr int kGuard = 8;               // samples after the end that the 8-tap read touches
-constexpr int kMinLoopOut = 256;        // short loops are repeated until at least this long
-constexpr int kLoopSettle = 64;         // output samples into the repeated loop before the loop starts
-constexpr int kFilterReach = 4096;      // output samples the resampler needs behind a point
-constexpr double kPeak = 0.89;          // normalised peak (-1 dBFS)
-constexpr double kFadeSeconds = 0.02;   // fade at a shortened one-shot's end
+constexpr int kPadFrames = 32;        // input silence before the attack: the pre-roll
+constexpr int kTailFrames = 64;       // input silence after a one-shot, for the filter to ring out
+constexpr int kGuard = 8;             // samples after the end that the 8-tap read touches
+constexpr int kMinLoopOut = 256;      // short loops are repeated until at least this long
+constexpr int kLoopSettle = 64;       // output samples into the repeated loop before the loop starts
+constexpr int kFilterReach = 4096;    // output samples the resampler needs behind a point
+constexpr double kPeak = 0.89;        // normalised peak (-1 dBFS)
+constexpr double kFadeSeconds = 0.02; // fade at a shortened one-shot's end
 
 bool resample(const std::vector<float>& in, double ratio, std::vector<float>& out) {
     out.assign(size_t(std::ceil(double(in.size()) * ratio)) + 16, 0.0f);
@@ -65,7 +65,7 @@ Region buildRegion(const RegionSource& original) {
     std::vector<float> in(kPadFrames, 0.0f);
     std::vector<float> out;
     double useRatio = ratio;
-    size_t soundEnd = 0;   // output index of the end
+    size_t soundEnd = 0; // output index of the end
 
     if (s.loop) {
         const int64_t length = s.loopEnd - s.loopStart;
@@ -75,14 +75,16 @@ Region buildRegion(const RegionSource& original) {
         useRatio = double(outLength) / double(m * length);
         in.insert(in.end(), f.begin() + s.start, f.begin() + s.loopEnd);
         // Enough repetitions behind for the settle, the guard and the filter's reach.
-        const double extra = double((m - 1) * length) + double(kLoopSettle + kGuard + kFilterReach) / useRatio;
+        const double extra =
+            double((m - 1) * length) + double(kLoopSettle + kGuard + kFilterReach) / useRatio;
         for (double appended = 0; appended < extra; appended += double(length))
             in.insert(in.end(), f.begin() + s.loopStart, f.begin() + s.loopEnd);
         if (!resample(in, useRatio, out)) {
             r.error = "resampling failed";
             return r;
         }
-        const size_t loopStart = size_t(std::ceil(double(kPadFrames + s.loopStart - s.start) * useRatio)) + kLoopSettle;
+        const size_t loopStart =
+            size_t(std::ceil(double(kPadFrames + s.loopStart - s.start) * useRatio)) + kLoopSettle;
         soundEnd = loopStart + size_t(outLength);
         if (soundEnd + kGuard > out.size()) {
             r.error = "loop data too short";
@@ -98,7 +100,8 @@ Region buildRegion(const RegionSource& original) {
         in.insert(in.end(), f.begin() + s.start, f.begin() + end);
         if (end < s.end) {
             const int64_t fade = std::min<int64_t>(end - s.start, int64_t(kFadeSeconds * s.rate));
-            for (int64_t i = 0; i < fade; ++i) in[in.size() - 1 - size_t(i)] *= float(double(i) / double(fade));
+            for (int64_t i = 0; i < fade; ++i)
+                in[in.size() - 1 - size_t(i)] *= float(double(i) / double(fade));
         }
         in.insert(in.end(), kTailFrames, 0.0f);
         if (!resample(in, useRatio, out)) {

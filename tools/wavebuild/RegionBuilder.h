@@ -10,26 +10,26 @@
 
 namespace wavebuild {
 
-constexpr double kWaveRate = 31250.0;   // Hz: a sample plays at step 1.0 at its root key
+constexpr double kWaveRate = 31250.0; // Hz: a sample plays at step 1.0 at its root key
 
 struct RegionSource {
-    const std::vector<float>* frames = nullptr;  // the whole SoundFont sample
-    int rate = 44100;                            // Hz
-    int64_t start = 0, end = 0;                  // frames
+    const std::vector<float>* frames = nullptr; // the whole SoundFont sample
+    int rate = 44100;                           // Hz
+    int64_t start = 0, end = 0;                 // frames
     bool loop = false;
-    int64_t loopStart = 0, loopEnd = 0;          // frames
-    double maxSeconds = 4.0;                     // one-shots longer than this fade out and stop
-    double maxLoopedSeconds = 1.0;               // a later loop is replaced by one cut here
-    double pitch = 0.0;                          // Hz of the recorded note, 0 when unpitched
+    int64_t loopStart = 0, loopEnd = 0; // frames
+    double maxSeconds = 4.0;            // one-shots longer than this fade out and stop
+    double maxLoopedSeconds = 1.0;      // a later loop is replaced by one cut here
+    double pitch = 0.0;                 // Hz of the recorded note, 0 when unpitched
 };
 
 struct Region {
-    std::vector<int16_t> samples;   // sound plus the 8-sample guard
-    uint32_t end = 0;               // index of the end within samples
+    std::vector<int16_t> samples; // sound plus the 8-sample guard
+    uint32_t end = 0;             // index of the end within samples
     bool loop = false;
-    uint32_t loopStart = 0;         // index within samples
-    int32_t pitchCorrection = 0;    // 1/128 semitone to subtract: the rate change of a rounded loop
-    double rms = 0.0;               // of the normalised sound (full scale 1.0), for level balance
+    uint32_t loopStart = 0;      // index within samples
+    int32_t pitchCorrection = 0; // 1/128 semitone to subtract: the rate change of a rounded loop
+    double rms = 0.0;            // of the normalised sound (full scale 1.0), for level balance
     std::string error;
 };
 

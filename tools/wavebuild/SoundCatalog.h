@@ -10,17 +10,17 @@
 namespace wavebuild {
 
 struct MultisoundPick {
-    int bank = 0, program = 0;  // SoundFont preset; bank 128 = a kit played one sample per key
-    std::string name;           // at most 10 characters
+    int bank = 0, program = 0; // SoundFont preset; bank 128 = a kit played one sample per key
+    std::string name;          // at most 10 characters
     uint16_t category = 0;
     int maxZones = 8;
-    bool fixedPitch = false;    // every key plays its sample at its recorded pitch
+    bool fixedPitch = false; // every key plays its sample at its recorded pitch
 };
 
 struct DrumPick {
-    int kit = 0;                // SoundFont percussion preset (bank 128 program)
-    int key = 36;               // key of the kit
-    std::string name;           // at most 12 characters
+    int kit = 0;      // SoundFont percussion preset (bank 128 program)
+    int key = 36;     // key of the kit
+    std::string name; // at most 12 characters
     uint16_t category = 0;
 };
 

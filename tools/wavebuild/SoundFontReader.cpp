@@ -107,21 +107,29 @@ bool SoundFontReader::load(const std::string& path) {
                 if (zone.keyLow > zone.keyHigh || zone.velLow > zone.velHigh) continue;
                 zone.sample = sampleIndex[zz->item];
                 const SfSample& s = samples_[size_t(zone.sample)];
-                zone.root = iv.set(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE) ? iv.word(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE, 60)
-                                                                        : s.root;
+                zone.root = iv.set(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE)
+                                ? iv.word(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE, 60)
+                                : s.root;
                 if (zone.root < 0 || zone.root > 127) zone.root = 60;
-                zone.tuneCents = s.cents + 100 * (iv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0) + pv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0)) +
-                                 iv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0) + pv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0);
-                zone.attenuation = iv.word(IPATCH_SF2_GEN_ATTENUATION, 0) + pv.word(IPATCH_SF2_GEN_ATTENUATION, 0);
+                zone.tuneCents =
+                    s.cents +
+                    100 * (iv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0) + pv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0)) +
+                    iv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0) +
+                    pv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0);
+                zone.attenuation =
+                    iv.word(IPATCH_SF2_GEN_ATTENUATION, 0) + pv.word(IPATCH_SF2_GEN_ATTENUATION, 0);
                 const int modes = iv.word(IPATCH_SF2_GEN_SAMPLE_MODES, 0) & 3;
                 zone.loop = modes == 1 || modes == 3;
                 auto offset = [&](int fine, int coarse) {
                     return int64_t(iv.word(fine, 0)) + 32768 * int64_t(iv.word(coarse, 0));
                 };
                 zone.start = offset(IPATCH_SF2_GEN_SAMPLE_START, IPATCH_SF2_GEN_SAMPLE_COARSE_START);
-                zone.end = int64_t(s.length) + offset(IPATCH_SF2_GEN_SAMPLE_END, IPATCH_SF2_GEN_SAMPLE_COARSE_END);
-                zone.loopStart = int64_t(s.loopStart) + offset(IPATCH_SF2_GEN_SAMPLE_LOOP_START, IPATCH_SF2_GEN_SAMPLE_COARSE_LOOP_START);
-                zone.loopEnd = int64_t(s.loopEnd) + offset(IPATCH_SF2_GEN_SAMPLE_LOOP_END, IPATCH_SF2_GEN_SAMPLE_COARSE_LOOP_END);
+                zone.end =
+                    int64_t(s.length) + offset(IPATCH_SF2_GEN_SAMPLE_END, IPATCH_SF2_GEN_SAMPLE_COARSE_END);
+                zone.loopStart = int64_t(s.loopStart) + offset(IPATCH_SF2_GEN_SAMPLE_LOOP_START,
+                                                               IPATCH_SF2_GEN_SAMPLE_COARSE_LOOP_START);
+                zone.loopEnd = int64_t(s.loopEnd) +
+                               offset(IPATCH_SF2_GEN_SAMPLE_LOOP_END, IPATCH_SF2_GEN_SAMPLE_COARSE_LOOP_END);
                 zone.start = std::clamp<int64_t>(zone.start, 0, s.length);
                 zone.end = std::clamp<int64_t>(zone.end, zone.start, s.length);
                 zone.loopStart = std::clamp<int64_t>(zone.loopStart, zone.start, zone.end);
@@ -145,9 +153,10 @@ std::vector<float> SoundFontReader::readSample(int index) const {
     if (index < 0 || size_t(index) >= samples_.size() || samples_[size_t(index)].length == 0) return out;
     out.resize(samples_[size_t(index)].length);
     GError* err = nullptr;
-    if (!ipatch_sample_read_transform(IPATCH_SAMPLE(sampleObjects_[size_t(index)]), 0, guint(out.size()), out.data(),
-                                      int(IPATCH_SAMPLE_FLOAT) | int(IPATCH_SAMPLE_MONO) | int(IPATCH_SAMPLE_ENDIAN_HOST),
-                                      IPATCH_SAMPLE_UNITY_CHANNEL_MAP, &err)) {
+    if (!ipatch_sample_read_transform(
+            IPATCH_SAMPLE(sampleObjects_[size_t(index)]), 0, guint(out.size()), out.data(),
+            int(IPATCH_SAMPLE_FLOAT) | int(IPATCH_SAMPLE_MONO) | int(IPATCH_SAMPLE_ENDIAN_HOST),
+            IPATCH_SAMPLE_UNITY_CHANNEL_MAP, &err)) {
         if (err) g_error_free(err);
         out.clear();
     }

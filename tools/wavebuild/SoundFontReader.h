@@ -11,21 +11,21 @@ namespace wavebuild {
 
 struct SfSample {
     std::string name;
-    int rate = 44100;          // Hz
-    uint32_t length = 0;       // frames
-    uint32_t loopStart = 0;    // frames
-    uint32_t loopEnd = 0;      // frames, first frame after the loop
+    int rate = 44100;       // Hz
+    uint32_t length = 0;    // frames
+    uint32_t loopStart = 0; // frames
+    uint32_t loopEnd = 0;   // frames, first frame after the loop
     int root = 60;
-    int cents = 0;             // pitch correction
-    int channel = 0;           // 0 mono, 1 left, 2 right
+    int cents = 0;   // pitch correction
+    int channel = 0; // 0 mono, 1 left, 2 right
 };
 
 struct SfZone {
     int keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
-    int sample = -1;           // index into samples()
-    int root = 60;             // root key after override
-    int tuneCents = 0;         // coarse x 100 + fine + sample correction
-    int attenuation = 0;       // centibels
+    int sample = -1;     // index into samples()
+    int root = 60;       // root key after override
+    int tuneCents = 0;   // coarse x 100 + fine + sample correction
+    int attenuation = 0; // centibels
     bool loop = false;
     int64_t start = 0, end = 0, loopStart = 0, loopEnd = 0; // frames after the offsets
 };
@@ -51,8 +51,8 @@ public:
 
 private:
     std::string error_;
-    void* font_ = nullptr;                 // IpatchSF2*
-    std::vector<void*> sampleObjects_;     // IpatchSF2Sample* by index
+    void* font_ = nullptr;             // IpatchSF2*
+    std::vector<void*> sampleObjects_; // IpatchSF2Sample* by index
     std::vector<SfSample> samples_;
     std::vector<SfPreset> presets_;
 };

@@ -13,7 +13,8 @@ void setName(char (&field)[kSoundNameLength], const std::string& name, char pad)
 
 SoundNameRow nameRow(const std::string& name, int length, char pad, uint16_t category) {
     SoundNameRow row{};
-    for (int i = 0; i < length; ++i) row.bytes[SoundNameRow::kName + size_t(i)] = uint8_t(i < int(name.size()) ? name[size_t(i)] : pad);
+    for (int i = 0; i < length; ++i)
+        row.bytes[SoundNameRow::kName + size_t(i)] = uint8_t(i < int(name.size()) ? name[size_t(i)] : pad);
     row.bytes[SoundNameRow::kCategory] = uint8_t(category);
     row.bytes[SoundNameRow::kCategory + 1] = uint8_t(category >> 8);
     return row;
@@ -47,24 +48,27 @@ std::string tablesSource(const GeneratedTables& t) {
     append(out, "const uint32_t kWaveSampleCount = %uu;\n\n", t.waveSampleCount);
     out += "const SoundSourceTable kSources[kSoundSourceCount] = {\n";
     for (const SoundSourceTable& s : t.sources)
-        append(out, "    {%d, %d, %d, %d, %d, %d, %d},\n", s.multisoundFirst, s.multisoundCount, s.zoneFirst, s.zoneCount,
-               s.drumSoundFirst, s.drumSoundCount, s.overflowToFirst);
+        append(out, "    {%d, %d, %d, %d, %d, %d, %d},\n", s.multisoundFirst, s.multisoundCount, s.zoneFirst,
+               s.zoneCount, s.drumSoundFirst, s.drumSoundCount, s.overflowToFirst);
     out += "};\n\nconst MultisoundRecord kMultisounds[kMultisoundRowCount] = {\n";
     for (const MultisoundRecord& m : t.multisounds)
-        append(out, "    {%d, %d, %d, %s, {0, 0}},\n", m.firstZone, m.kind, m.zoneCount, chars(m.name, kSoundNameLength).c_str());
+        append(out, "    {%d, %d, %d, %s, {0, 0}},\n", m.firstZone, m.kind, m.zoneCount,
+               chars(m.name, kSoundNameLength).c_str());
     append(out, "};\n\nconst int32_t kZoneCount = %d;\nconst ZoneRecord kZones[] = {\n", int(t.zones.size()));
     for (const ZoneRecord& z : t.zones)
-        append(out, "    {%d, 0, %d, %d, %d, %d, %d, 0, %d, {0, 0}, %uu, 0x%08Xu, %uu},\n", z.topKey, z.fineTune, z.rootKey,
-               z.level, z.cutoffOffset, z.decayScale, z.pitchOffset, z.start, z.loop, z.end);
+        append(out, "    {%d, 0, %d, %d, %d, %d, %d, 0, %d, {0, 0}, %uu, 0x%08Xu, %uu},\n", z.topKey,
+               z.fineTune, z.rootKey, z.level, z.cutoffOffset, z.decayScale, z.pitchOffset, z.start, z.loop,
+               z.end);
     out += "};\n\nconst DrumSoundRecord kDrumSounds[kDrumSoundRowCount] = {\n";
     for (const DrumSoundRecord& d : t.drumSounds)
-        append(out, "    {%s, {0, 0}, %d, %uu, 0x%08Xu, %uu},\n", chars(d.name, kSoundNameLength).c_str(), d.pitchOffset,
-               d.start, d.loop, d.end);
+        append(out, "    {%s, {0, 0}, %d, %uu, 0x%08Xu, %uu},\n", chars(d.name, kSoundNameLength).c_str(),
+               d.pitchOffset, d.start, d.loop, d.end);
     auto rows = [&](const char* name, const char* count, const std::vector<SoundNameRow>& v) {
         append(out, "};\n\nconst SoundNameRow %s[%s] = {\n", name, count);
         for (const SoundNameRow& r : v) {
             out += "    {{";
-            for (size_t i = 0; i < sizeof r.bytes; ++i) append(out, "%d%s", r.bytes[i], i + 1 < sizeof r.bytes ? "," : "");
+            for (size_t i = 0; i < sizeof r.bytes; ++i)
+                append(out, "%d%s", r.bytes[i], i + 1 < sizeof r.bytes ? "," : "");
             out += "}},\n";
         }
     };

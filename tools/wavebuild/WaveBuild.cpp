@@ -26,12 +26,12 @@ using namespace zem;
 
 namespace {
 
-constexpr int kVelocity = 100;               // the velocity layer taken from the SoundFont
+constexpr int kVelocity = 100; // the velocity layer taken from the SoundFont
 constexpr int kDrumKitBank = 128;
-constexpr double kMelodicSeconds = 2.5;      // longest one-shot of a multisound
-constexpr double kLoopedSeconds = 1.0;       // sustained sounds keep this much before their loop ends
-constexpr double kDrumSeconds = 2.0;         // longest drum sound
-constexpr double kTargetRms = 0.16;          // zone loudness that levels balance towards
+constexpr double kMelodicSeconds = 2.5; // longest one-shot of a multisound
+constexpr double kLoopedSeconds = 1.0;  // sustained sounds keep this much before their loop ends
+constexpr double kDrumSeconds = 2.0;    // longest drum sound
+constexpr double kTargetRms = 0.16;     // zone loudness that levels balance towards
 constexpr uint64_t kMaxWaveBytes = 64ull << 20;
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
 
@@ -40,7 +40,7 @@ struct ZoneDraft {
     int root = 60;
     int tuneCents = 0;
     int region = -1;
-    int fixedKey = -1;   // fixed-pitch zone: the kit key whose pitch it keeps
+    int fixedKey = -1; // fixed-pitch zone: the kit key whose pitch it keeps
 };
 
 struct MultisoundDraft {
@@ -51,7 +51,7 @@ struct MultisoundDraft {
 struct DrumDraft {
     DrumPick pick;
     int region = -1;
-    int tuneCents = 0;   // pitch against the recorded sample
+    int tuneCents = 0; // pitch against the recorded sample
 };
 
 class Builder {
@@ -124,8 +124,9 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
     for (int key = 0; key < 128; ++key) {
         const SfZone* z = layerZone(*p, key);
         if (z == nullptr) continue;
-        if (current && z->sample == current->sample && z->root == current->root && z->tuneCents == current->tuneCents &&
-            z->start == current->start && z->loopStart == current->loopStart) {
+        if (current && z->sample == current->sample && z->root == current->root &&
+            z->tuneCents == current->tuneCents && z->start == current->start &&
+            z->loopStart == current->loopStart) {
             out.back().top = key;
             continue;
         }
@@ -149,8 +150,9 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
 
 // Keys of a kit as fixed-pitch zones, core keys first when the zone count is limited.
 std::vector<ZoneDraft> Builder::kitZones(const MultisoundPick& pick) {
-    static const int kCoreKeys[] = {36, 38, 42, 46, 49, 51, 45, 48, 50, 39, 37, 44, 47, 43, 41, 35, 40, 57, 53, 55,
-                                    54, 56, 52, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 75, 76, 77};
+    static const int kCoreKeys[] = {36, 38, 42, 46, 49, 51, 45, 48, 50, 39, 37, 44, 47,
+                                    43, 41, 35, 40, 57, 53, 55, 54, 56, 52, 60, 61, 62,
+                                    63, 64, 65, 66, 67, 68, 69, 70, 75, 76, 77};
     std::vector<ZoneDraft> out;
     for (int key : kCoreKeys) {
         if (int(out.size()) >= pick.maxZones) break;
@@ -204,7 +206,8 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
             kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
         kept.push_back(z);
     }
-    if (!kept.empty()) kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
+    if (!kept.empty())
+        kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
     zones = kept;
     while (int(zones.size()) > std::max(1, maxZones)) {
         // Drop the narrowest zone whose keys the zone above can take over.
@@ -306,7 +309,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     for (int s = 0; s < kSoundSourceCount; ++s) {
         const std::vector<MultisoundPick> picks = multisoundPicks(s);
         if (int(picks.size()) != kSoundSourceCounts[size_t(s)].multisounds) {
-            error_ = "source " + std::to_string(s) + ": " + std::to_string(picks.size()) + " multisounds picked";
+            error_ =
+                "source " + std::to_string(s) + ": " + std::to_string(picks.size()) + " multisounds picked";
             return false;
         }
         for (const MultisoundPick& p : picks) {
@@ -368,7 +372,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
             rec.zoneCount = uint8_t(m.zones.size());
             setName(rec.name, m.pick.name, ' ');
             t.multisounds.push_back(rec);
-            t.multisoundNames.push_back(nameRow(m.pick.name, SoundNameRow::kMultisoundNameLength, ' ', m.pick.category));
+            t.multisoundNames.push_back(
+                nameRow(m.pick.name, SoundNameRow::kMultisoundNameLength, ' ', m.pick.category));
             for (const ZoneDraft& z : m.zones) {
                 const Region& r = regions_[size_t(z.region)];
                 ZoneRecord zr{};
@@ -378,14 +383,18 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 zr.pitchOffset = pitchOffset(z.tuneCents, r);
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
-                zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit : (zr.start & kLoopStartMask);
+                zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
+                                 : (zr.start & kLoopStartMask);
                 t.zones.push_back(zr);
                 ++localZone;
             }
         }
-        if (s == 0) src.zoneCount = kInternalZoneCount;
-        else if (s == 1) src.zoneCount = kInternalZoneCount;
-        else src.zoneCount = counts.multisounds > 0 ? localZone : 0;
+        if (s == 0)
+            src.zoneCount = kInternalZoneCount;
+        else if (s == 1)
+            src.zoneCount = kInternalZoneCount;
+        else
+            src.zoneCount = counts.multisounds > 0 ? localZone : 0;
         if (counts.drumSounds > 0) {
             src.drumSoundFirst = drumSoundRowBase(s);
             src.drumSoundCount = counts.drumSounds;
@@ -399,9 +408,11 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
             rec.pitchOffset = pitchOffset(d.tuneCents, r);
             rec.start = regionStart[size_t(d.region)];
             rec.end = rec.start + r.end;
-            rec.loop = r.loop ? ((rec.start + r.loopStart) & kLoopStartMask) | kLoopOnBit : (rec.start & kLoopStartMask);
+            rec.loop = r.loop ? ((rec.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
+                              : (rec.start & kLoopStartMask);
             t.drumSounds.push_back(rec);
-            t.drumSoundNames.push_back(nameRow(d.pick.name, SoundNameRow::kDrumSoundNameLength, 0, d.pick.category));
+            t.drumSoundNames.push_back(
+                nameRow(d.pick.name, SoundNameRow::kDrumSoundNameLength, 0, d.pick.category));
         }
         t.sources.push_back(src);
     }
@@ -418,7 +429,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     set.waveData = wave.data();
     set.waveSampleCount = uint32_t(wave.size());
     std::vector<std::string> faults;
-    if (t.multisoundNames.size() != size_t(kMultisoundNameRowCount) || t.drumSoundNames.size() != size_t(kDrumSoundNameRowCount))
+    if (t.multisoundNames.size() != size_t(kMultisoundNameRowCount) ||
+        t.drumSoundNames.size() != size_t(kDrumSoundNameRowCount))
         faults.push_back("name row counts");
     else
         faults = SoundSetCheck::faults(set, {t.multisoundNames.data(), t.drumSoundNames.data()});
@@ -440,8 +452,9 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     }
     if (std::getenv("WAVEBUILD_REPORT")) {
         for (size_t i = 0; i < regions_.size(); ++i)
-            std::printf("region %zu %s %zu loop=%d\n", i, font_.samples()[size_t(regionSample_[i])].name.c_str(),
-                        regions_[i].samples.size(), int(regions_[i].loop));
+            std::printf("region %zu %s %zu loop=%d\n", i,
+                        font_.samples()[size_t(regionSample_[i])].name.c_str(), regions_[i].samples.size(),
+                        int(regions_[i].loop));
     }
     std::printf("wavebuild: %zu regions, %zu zones, %.1f MiB of wave data\n", regions_.size(), t.zones.size(),
                 double(bytes.size()) / (1 << 20));

@@ -42,7 +42,8 @@ TEST_F(EditorStateFixture, EgPointsPackIntoTheSelectBytes) {
     EXPECT_EQ(host->getVdf1EgPoint(0), 2);
     EXPECT_EQ(host->getVdfEgSelect(0), 1);
     host->setVdfEgSelect(0, 0);
-    EXPECT_EQ(host->editorState().combination[71], (2 << 4) | (3 << 6)) << "the select leaves the points alone";
+    EXPECT_EQ(host->editorState().combination[71], (2 << 4) | (3 << 6))
+        << "the select leaves the points alone";
     host->setOsc2EgPoint(7, 1);
     host->setVda1EgPoint(7, -3);
     EXPECT_EQ(host->editorState().combination[63 + 7], 1 << 6);

@@ -24,7 +24,9 @@ struct EffectRoutingFixture : ::testing::Test {
     }
 
     const uint8_t* master() { return host->combinationRecord().masterEffect.bytes; }
-    const uint8_t* insert(int t) { return host->combinationRecord().programs[t].bytes() + ProgramRecord::kInsertEffect; }
+    const uint8_t* insert(int t) {
+        return host->combinationRecord().programs[t].bytes() + ProgramRecord::kInsertEffect;
+    }
 };
 
 } // namespace
@@ -39,7 +41,8 @@ TEST_F(EffectRoutingFixture, MasterTypeChangeLoadsItsDefaults) {
         EXPECT_EQ(master()[0], c.type);
         EXPECT_EQ(master()[2], c.wet) << c.type;
         EXPECT_EQ(master()[3], c.wet2) << c.type;
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(master()[9 + k], uint8_t(effectKnobRow(c.type, k).initial)) << k;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(master()[9 + k], uint8_t(effectKnobRow(c.type, k).initial)) << k;
         EXPECT_EQ(host->getPlayingHead().masterEffect.bytes[2], c.wet) << "the playing copy follows";
     }
     EXPECT_EQ(host->getMasterEffectKnobValue(0, 0), 1) << "the compressor's first knob";
@@ -77,7 +80,8 @@ TEST_F(EffectRoutingFixture, KnobValuesAreClampedByTheirRows) {
     EXPECT_EQ(master()[17 + 2], (wave & ~1) | 1);
     host->setMasterEffectKnobValue(1, 3, 0, -150);
     EXPECT_EQ(host->getMasterEffectKnobValue(1, 3), -99);
-    EXPECT_EQ(listener.eventsNamed("masterEffectParameterChanged").back(), "masterEffectParameterChanged 1 3");
+    EXPECT_EQ(listener.eventsNamed("masterEffectParameterChanged").back(),
+              "masterEffectParameterChanged 1 3");
 }
 
 TEST_F(EffectRoutingFixture, MasterSettersAreInertInProgramMode) {

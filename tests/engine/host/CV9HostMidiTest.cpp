@@ -38,7 +38,8 @@ TEST_F(MidiFixture, NoteOnWithVelocityZeroIsANoteOff) {
     EXPECT_EQ(drained(), (std::vector<std::string>{"trackNoteOn 2 60", "trackNoteVelocity 2 90"}))
         << "track 2 is not the current track: no noteOn report";
     send(0x92, 60, 0);
-    EXPECT_EQ(drained(), (std::vector<std::string>{"trackNoteOff 2 60", "trackVelocityReleased 2 90", "noteOff 60 0"}));
+    EXPECT_EQ(drained(),
+              (std::vector<std::string>{"trackNoteOff 2 60", "trackVelocityReleased 2 90", "noteOff 60 0"}));
     EXPECT_EQ(host->noteBookkeeping().channelHeld[2], 0);
 }
 
@@ -46,15 +47,17 @@ TEST_F(MidiFixture, CurrentTrackNotesWheelsAndBendAreReported) {
     send(0x90, 64, 100);
     send(0xE0, 5, 70);
     send(0xB0, 1, 33); // modulation needs the track's control-change receive switch (on by default)
-    EXPECT_EQ(drained(), (std::vector<std::string>{"trackNoteOn 0 64", "trackNoteVelocity 0 100", "noteOn 64 100",
-                                                   "pitchBendChanged 5 70", "modulationWheelChanged 1 33"}));
+    EXPECT_EQ(drained(),
+              (std::vector<std::string>{"trackNoteOn 0 64", "trackNoteVelocity 0 100", "noteOn 64 100",
+                                        "pitchBendChanged 5 70", "modulationWheelChanged 1 33"}));
 }
 
 TEST_F(MidiFixture, StrikingAKeyTwiceReleasesTheFirstVelocity) {
     send(0x91, 40, 50);
     send(0x91, 40, 70);
     drained();
-    EXPECT_EQ(listener.eventsNamed("trackVelocityReleased"), (std::vector<std::string>{"trackVelocityReleased 1 50"}));
+    EXPECT_EQ(listener.eventsNamed("trackVelocityReleased"),
+              (std::vector<std::string>{"trackVelocityReleased 1 50"}));
     EXPECT_EQ(host->noteBookkeeping().keyHeld[1][40], 2);
     EXPECT_EQ(host->noteBookkeeping().pairs[1][40].velocity, 70);
 }
@@ -103,17 +106,19 @@ TEST_F(MidiFixture, RpnAndNrpnSelectWhatDataEntryMeans) {
 }
 
 TEST_F(MidiFixture, BadMidiNeverWritesAnEntry) {
-    const int messages[][3] = {{0xF8, 0, 0}, {0xF0, 0x43, 0x10}, {0xFF, 0xFF, 0xFF}, {0x40, 0x40, 0x40},
-                               {0xD0, 64, 0},  {0xB0, 38, 5},     {0xB0, 42, 5}};
+    const int messages[][3] = {{0xF8, 0, 0},  {0xF0, 0x43, 0x10}, {0xFF, 0xFF, 0xFF}, {0x40, 0x40, 0x40},
+                               {0xD0, 64, 0}, {0xB0, 38, 5},      {0xB0, 42, 5}};
     for (const auto& m : messages) send(m[0], m[1], m[2]);
     EXPECT_EQ(host->getHostEventCount(), 0);
     send(0x90, 0xFF, 0xFF); // data bytes above 127 are masked
-    EXPECT_EQ(drained(), (std::vector<std::string>{"trackNoteOn 0 127", "trackNoteVelocity 0 127", "noteOn 127 127"}));
+    EXPECT_EQ(drained(),
+              (std::vector<std::string>{"trackNoteOn 0 127", "trackNoteVelocity 0 127", "noteOn 127 127"}));
 }
 
 TEST_F(MidiFixture, ChannelActivityIsReportedForTracksOnTheChannel) {
     send(0x93, 60, 100);
-    EXPECT_EQ(listener.eventsNamed("trackChannelMessage"), (std::vector<std::string>{"trackChannelMessage 3"}));
+    EXPECT_EQ(listener.eventsNamed("trackChannelMessage"),
+              (std::vector<std::string>{"trackChannelMessage 3"}));
     listener.clear();
     send(0xF8, 0, 0);
     EXPECT_TRUE(listener.events().empty()) << "system messages report nothing";

@@ -27,7 +27,8 @@ struct RenderFixture : ::testing::Test {
     void setPartOn(int part, bool on) {
         auto& track = const_cast<TrackRecord&>(host->getPlayingTrack(part));
         uint8_t& channel = track.bytes[TrackRecord::kChannel];
-        channel = on ? uint8_t(channel & ~TrackRecord::kTrackOffBit) : uint8_t(channel | TrackRecord::kTrackOffBit);
+        channel =
+            on ? uint8_t(channel & ~TrackRecord::kTrackOffBit) : uint8_t(channel | TrackRecord::kTrackOffBit);
     }
     void renderBlocks(int count) {
         for (int i = 0; i < count; ++i) host->processReplacing(nullptr, outputs, kEngineBlockSize);
@@ -56,7 +57,8 @@ TEST_F(RenderFixture, OutputLevelFollowsTheGlobalLevelIndex) {
         uint8_t index;
         float gain;
     };
-    for (Case c : {Case{0, 0.25f}, Case{1, 0.5f}, Case{2, 1.0f}, Case{3, 2.0f}, Case{4, 4.0f}, Case{200, 4.0f}}) {
+    for (Case c :
+         {Case{0, 0.25f}, Case{1, 0.5f}, Case{2, 1.0f}, Case{3, 2.0f}, Case{4, 4.0f}, Case{200, 4.0f}}) {
         host->globalRecord().bytes[GlobalRecord::kOutputLevel] = c.index;
         renderBlocks(1);
         EXPECT_EQ(host->getCurrentOutputGain(), c.gain) << int(c.index);

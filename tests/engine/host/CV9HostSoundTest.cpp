@@ -38,9 +38,7 @@ struct SoundFixture : ::testing::Test {
         }
         return float(std::sqrt(sum / (blocks * kEngineBlockSize)));
     }
-    void noteOn(int key) {
-        host->processMidiEvent(0x90, key, 100, 0);
-    }
+    void noteOn(int key) { host->processMidiEvent(0x90, key, 100, 0); }
 };
 
 } // namespace
@@ -96,11 +94,11 @@ TEST_F(SoundFixture, MutedPartFadesWithin52Samples) {
 TEST_F(SoundFixture, InsertEffectBypassStopsTheInsertUnit) {
     host->setInsertEffectRoutingParameter(0, 0, 0, 21, 0); // overdrive on FX1
     host->setInsertEffectRoutingParameter(0, 9, 0, 1, 0);
-    host->setTrackParameter(0, 6, 1, 1, 0);                 // insert switch on
+    host->setTrackParameter(0, 6, 1, 1, 0); // insert switch on
     noteOn(60);
     level(300);
     const float driven = level(100);
-    host->setGlobalParameter(18, 0, 1, 0, nullptr);         // insert effects off
+    host->setGlobalParameter(18, 0, 1, 0, nullptr); // insert effects off
     level(100);
     const float bypassed = level(100);
     EXPECT_GT(driven, 0.0f);

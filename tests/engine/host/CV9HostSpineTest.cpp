@@ -55,7 +55,8 @@ TEST_F(HostFixture, ModeChangeReportsNoteOffsThenWheelsThenProgramThenMode) {
 
     const auto noteOffs = l.eventsNamed("noteOff");
     ASSERT_EQ(noteOffs.size(), 128u);
-    for (int key = 0; key < 128; ++key) EXPECT_EQ(noteOffs[size_t(key)], "noteOff " + std::to_string(key) + " 0");
+    for (int key = 0; key < 128; ++key)
+        EXPECT_EQ(noteOffs[size_t(key)], "noteOff " + std::to_string(key) + " 0");
 
     // The program number is re-announced (forced) before the wheels reset, and the
     // mode listeners hear of the change last.
@@ -133,7 +134,8 @@ TEST_F(HostFixture, ProgramNumberChangeRules) {
     EXPECT_TRUE(l.events().empty());
     host->changeProgramNumber(4, 1); // forced
     host->setProgramNumber(-5, 0);   // every number is valid
-    EXPECT_EQ(l.events(), (std::vector<std::string>{"programNumberChanged 4 4", "programNumberChanged -5 4"}));
+    EXPECT_EQ(l.events(),
+              (std::vector<std::string>{"programNumberChanged 4 4", "programNumberChanged -5 4"}));
     EXPECT_EQ(host->getCombinationProgramNumber(), -5);
 }
 

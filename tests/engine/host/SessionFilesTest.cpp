@@ -1,5 +1,5 @@
-#include "PresetFixture.h"
 #include "ChunkFixture.h"
+#include "PresetFixture.h"
 
 #include "engine/host/AllBlock.h"
 #include "engine/host/ByteOrder.h"

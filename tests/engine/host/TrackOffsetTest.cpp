@@ -20,7 +20,9 @@ struct TrackOffsetFixture : ::testing::Test {
         owner.host = host.get();
         host->addListener(&listener);
     }
-    uint8_t programByte(int track, size_t at) { return host->combinationRecord().programs[track].bytes()[at]; }
+    uint8_t programByte(int track, size_t at) {
+        return host->combinationRecord().programs[track].bytes()[at];
+    }
     void setOffset(int track, int id, int value) { host->setTrackParameter(track, id, 0, value, 0); }
 };
 

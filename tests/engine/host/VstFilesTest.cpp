@@ -143,7 +143,8 @@ TEST_F(VstFilesTest, AllFileOperationsOfKindOneAreBankFiles) {
     out.close();
     EXPECT_EQ(std::memcmp(readFileBytes(path).data() + 8, "FBCh", 4), 0);
     ASSERT_TRUE(b.host->LoadV9All(path.c_str(), path.c_str(), CV9Host::kVstBankFile));
-    EXPECT_EQ(firstDifference(extractChunk(*b.host, ChunkKind::All), extractChunk(*a.host, ChunkKind::All)), -1);
+    EXPECT_EQ(firstDifference(extractChunk(*b.host, ChunkKind::All), extractChunk(*a.host, ChunkKind::All)),
+              -1);
     EXPECT_EQ(b.listener.eventsNamed("sessionChanged").size(), 1u);
 }
 
@@ -165,7 +166,8 @@ TEST_F(VstFilesTest, ProgramFileSavedHostResetLoadedGivesIdenticalState) {
     ASSERT_TRUE(a.host->loadVstFile(path.c_str(), CV9Host::kVstProgramFile, 0));
     EXPECT_EQ(firstDifference(extractChunk(*a.host, ChunkKind::ProgramState), saved), -1);
     const std::vector<uint8_t> after = extractChunk(*a.host, ChunkKind::All);
-    EXPECT_TRUE(std::equal(after.begin() + AllBlock::kUserCombinations, after.begin() + AllBlock::kCombination,
+    EXPECT_TRUE(std::equal(after.begin() + AllBlock::kUserCombinations,
+                           after.begin() + AllBlock::kCombination,
                            banksBefore.begin() + AllBlock::kUserCombinations))
         << "the program state carries no user banks";
     EXPECT_TRUE(std::equal(after.begin() + AllBlock::kGlobal, after.begin() + AllBlock::kMarker,
@@ -233,28 +235,39 @@ TEST_F(VstFilesTest, BadBankFilesAnswerFalseAndChangeNothing) {
     longer.push_back(0);
     const Case cases[] = {
         {"empty", {}, "The file you specified is invalid."},
-        {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 159), "The file you specified is invalid."},
-        {"wrong magic", damaged([](auto& v) { v[0] = 'X'; }), "The file you specified is not a VST bank or program file."},
-        {"program form", damaged([](auto& v) { std::memcpy(&v[8], "FPCh", 4); }), "The file you specified has bad header."},
-        {"PXTB identifier", damaged([](auto& v) { std::memcpy(&v[16], "PXTB", 4); }), "The file you specified is not a V9 file."},
-        {"chunk size 0", damaged([](auto& v) { writeBe32(&v[156], 0); }), "The file you specified is invalid."},
-        {"chunk size below a header", damaged([](auto& v) { writeBe32(&v[156], 31); }), "The file you specified is invalid."},
+        {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 159),
+         "The file you specified is invalid."},
+        {"wrong magic", damaged([](auto& v) { v[0] = 'X'; }),
+         "The file you specified is not a VST bank or program file."},
+        {"program form", damaged([](auto& v) { std::memcpy(&v[8], "FPCh", 4); }),
+         "The file you specified has bad header."},
+        {"PXTB identifier", damaged([](auto& v) { std::memcpy(&v[16], "PXTB", 4); }),
+         "The file you specified is not a V9 file."},
+        {"chunk size 0", damaged([](auto& v) { writeBe32(&v[156], 0); }),
+         "The file you specified is invalid."},
+        {"chunk size below a header", damaged([](auto& v) { writeBe32(&v[156], 31); }),
+         "The file you specified is invalid."},
         {"chunk size beyond any written chunk",
          damaged([](auto& v) { writeBe32(&v[156], uint32_t(VstFileFormat::kMaxBankChunkSize + 1)); }),
          "The file you specified is invalid."},
-        {"huge chunk size", damaged([](auto& v) { writeBe32(&v[156], 0xFFFFFFF0u); }), "The file you specified is invalid."},
-        {"chunk cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "The file you specified is invalid."},
+        {"huge chunk size", damaged([](auto& v) { writeBe32(&v[156], 0xFFFFFFF0u); }),
+         "The file you specified is invalid."},
+        {"chunk cut short", std::vector<uint8_t>(good.begin(), good.end() - 1),
+         "The file you specified is invalid."},
         {"inner id", damaged([&](auto& v) { v[chunkAt + 1] = 'X'; }), "Bad chunk ID."},
-        {"inner size field", damaged([&](auto& v) { writeBe32(&v[chunkAt + 4], readBe32(&v[chunkAt + 4]) + 1); }),
+        {"inner size field",
+         damaged([&](auto& v) { writeBe32(&v[chunkAt + 4], readBe32(&v[chunkAt + 4]) + 1); }),
          "Bad chunk size."},
         {"damaged stream", damaged([&](auto& v) { v[chunkAt + 32 + (v.size() - chunkAt - 32) / 2] ^= 0x5A; }),
          "Failed to decompress data."},
-        {"stream cut short", bankFile(std::vector<uint8_t>(good.begin() + chunkAt, good.end() - 20)), nullptr},
+        {"stream cut short", bankFile(std::vector<uint8_t>(good.begin() + chunkAt, good.end() - 20)),
+         nullptr},
         {"inflates to fewer bytes than an All chunk", bankFile(compressedChunk(all, kPayload - 1)),
          "Failed to decompress data."},
         {"inflates to more bytes than an All chunk", bankFile(compressedChunk(longer, kPayload + 1)),
          "Failed to decompress data."},
-        {"bytes after the stream end", bankFile(compressedChunk(all, kPayload, {1, 2, 3})), "Failed to decompress data."},
+        {"bytes after the stream end", bankFile(compressedChunk(all, kPayload, {1, 2, 3})),
+         "Failed to decompress data."},
         {"foreign identifier inside", bankFile(compressedChunk(foreignInner, kPayload)), "Bad FX ID."},
         {"newer version", bankFile(compressedChunk(newer, kPayload)), "Bad chunk version."},
         {"plain chunk one byte short", bankFile(std::vector<uint8_t>(all.begin(), all.end() - 1)), nullptr},
@@ -267,7 +280,8 @@ TEST_F(VstFilesTest, BadBankFilesAnswerFalseAndChangeNothing) {
         if (c.text) {
             EXPECT_EQ(b.host->getLastFileFailure(), c.text) << c.what;
         }
-        EXPECT_FALSE(b.host->loadVstFile(path.c_str(), 0, CV9Host::kCheckOnly)) << "check-only also: " << c.what;
+        EXPECT_FALSE(b.host->loadVstFile(path.c_str(), 0, CV9Host::kCheckOnly))
+            << "check-only also: " << c.what;
         EXPECT_EQ(firstDifference(engineImage(*b.host), before), -1) << c.what;
     }
 }
@@ -292,7 +306,8 @@ TEST_F(VstFilesTest, BadProgramFilesAnswerFalseAndChangeNothing) {
         {"inner id", damaged([](auto& v) { v[kProgramHead] = 'X'; })},
         {"inner size field", damaged([](auto& v) { writeBe32(&v[kProgramHead + 4], 34099); })},
         {"compressed flag", damaged([](auto& v) { writeBe32(&v[kProgramHead + 12], 1); })},
-        {"foreign identifier inside", damaged([](auto& v) { std::memcpy(&v[kProgramHead + 16], "PXTB", 4); })},
+        {"foreign identifier inside",
+         damaged([](auto& v) { std::memcpy(&v[kProgramHead + 16], "PXTB", 4); })},
     };
     const std::string path = folder.file("bad.fxp");
     const std::vector<uint8_t> before = engineImage(*b.host);

@@ -1,5 +1,5 @@
-#include "engine/plugin/CV9ResourceManager.h"
 #include "engine/plugin/CV9Vst.h"
+#include "engine/plugin/CV9ResourceManager.h"
 #include "support/SineSoundSet.h"
 
 #include <algorithm>
@@ -56,7 +56,8 @@ TEST(CV9Vst, CanDoAnswersTheFiveCapabilities) {
     for (const char* yes : {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
                             "receiveVstTimeInfo"})
         EXPECT_EQ(vst.canDo(yes), 1) << yes;
-    for (const char* no : {"", "receiveVstTimeinfo", "offline", "sendVstEvents "}) EXPECT_EQ(vst.canDo(no), -1) << no;
+    for (const char* no : {"", "receiveVstTimeinfo", "offline", "sendVstEvents "})
+        EXPECT_EQ(vst.canDo(no), -1) << no;
     EXPECT_EQ(vst.canDo(nullptr), -1);
 }
 
@@ -88,8 +89,8 @@ TEST(CV9Vst, HostTempoIsClampedAndDefaultsTo120) {
         int32_t flags;
         double expected;
     };
-    for (Case c : {Case{900, kVstTempoValid, 400}, Case{5, kVstTempoValid, 20}, Case{133.5, kVstTempoValid, 133.5},
-                   Case{133.5, 0, 120}}) {
+    for (Case c : {Case{900, kVstTempoValid, 400}, Case{5, kVstTempoValid, 20},
+                   Case{133.5, kVstTempoValid, 133.5}, Case{133.5, 0, 120}}) {
         vst.info.tempo = c.tempo;
         vst.info.flags = c.flags;
         EXPECT_EQ(vst.getHostTempo(), c.expected) << c.tempo;

@@ -33,9 +33,7 @@ int periodsInStage(VoiceEnvelopes& e, const Osc& o, int stage, bool mono = false
 
 // VDA attack time byte t gives t x 32,768 x 330 >> 22 = the time index at neutral key and velocity.
 TEST(EnvelopeGenerator, VdaAttackLastsTheRisingSegmentOfItsIndex) {
-    const struct {
-        int timeByte, index;
-    } cases[] = {{1, 2}, {12, 30}, {50, 128}, {75, 193}, {99, 255}};
+    const struct { int timeByte, index; } cases[] = {{1, 2}, {12, 30}, {50, 128}, {75, 193}, {99, 255}};
     for (const auto& c : cases) {
         Osc o;
         o.b[30] = uint8_t(c.timeByte);
@@ -61,7 +59,7 @@ TEST(EnvelopeGenerator, AttackTimeZeroStartsAtTheAttackLevel) {
 
 TEST(EnvelopeGenerator, KeyboardAndVelocityScaleTheTimeFactor) {
     Osc o;
-    o.b[28] = 99; // VDA keyboard time tracking
+    o.b[28] = 99;   // VDA keyboard time tracking
     o.b[39] = 0x01; // attack enabled, time shrinks with rising key
     EXPECT_EQ(egTimeFactor(o.b, 28, 25, 39, 29, 40, 0, 60, 64), 32768);
     EXPECT_EQ(egTimeFactor(o.b, 28, 25, 39, 29, 40, 0, 72, 64), 32768 - 2 * 127 * 12 * 2);
@@ -150,10 +148,10 @@ TEST(EnvelopeGenerator, ReleaseFallsToZeroAndFinishes) {
 
 TEST(EnvelopeGenerator, PitchEgAttacksDecaysToZeroAndSustains) {
     Osc o;
-    o.b[0] = 99;   // start level
-    o.b[1] = 10;   // attack time
+    o.b[0] = 99; // start level
+    o.b[1] = 10; // attack time
     o.b[2] = uint8_t(-50);
-    o.b[3] = 10;   // decay time
+    o.b[3] = 10; // decay time
     VoiceEnvelopes e;
     e.start(o.b, kKey, kVelocity);
     EXPECT_EQ(e.pitch.level, 32767);

@@ -13,7 +13,7 @@ constexpr double kMinus6dBTolerance = 0.006;
 // Integer taps place a row's centre of mass to within a few 1e-4 of a tap.
 constexpr double kCentreTolerance = 0.0005;
 
-constexpr double kMinus6dB[kInterpolationFilterSetCount] = {0.97, 0.87, 0.76, 0.68, 0.62, 0.56, 0.50, 0.45,
+constexpr double kMinus6dB[kInterpolationFilterSetCount] = {0.97, 0.87, 0.76, 0.68, 0.62,  0.56, 0.50, 0.45,
                                                             0.42, 0.39, 0.38, 0.37, 0.365, 0.36, 0.35, 0.345};
 
 // Zero-phase response of rows 0-3 read as one lowpass at four times the wave rate, relative to DC;
@@ -103,8 +103,8 @@ TEST(InterpolationFilterSet, SetForStepAndClamping) {
     const struct {
         float step;
         int set;
-    } cases[] = {{0.25f, 0}, {0.875f, 0}, {1.0f, 1}, {1.5f, 5}, {2.0f, 9}, {2.625f, 14}, {2.75f, 15},
-                 {8.0f, 15}, {1e30f, 15}, {-3.0f, 0}, {std::nanf(""), 0}};
+    } cases[] = {{0.25f, 0},  {0.875f, 0}, {1.0f, 1},   {1.5f, 5},  {2.0f, 9},         {2.625f, 14},
+                 {2.75f, 15}, {8.0f, 15},  {1e30f, 15}, {-3.0f, 0}, {std::nanf(""), 0}};
     for (const auto& c : cases) EXPECT_EQ(interpolationFilterSetForStep(c.step), c.set) << "step " << c.step;
     EXPECT_EQ(&interpolationFilterSet(-5), &interpolationFilterSet(0));
     EXPECT_EQ(&interpolationFilterSet(99), &interpolationFilterSet(15));

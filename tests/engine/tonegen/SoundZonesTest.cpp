@@ -35,8 +35,8 @@ TEST_F(SoundZonesTest, ZoneIsTheFirstWhoseTopKeyReachesTheNote) {
 
 TEST_F(SoundZonesTest, ZoneSetsPositionsPitchAndFactors) {
     ZoneRecord& z = fixture.zones[1];
-    z.fineTune = 50;       // +65/128 semitone
-    z.pitchOffset = 10;    // subtracted
+    z.fineTune = 50;    // +65/128 semitone
+    z.pitchOffset = 10; // subtracted
     z.level = -99;
     z.decayScale = 99;
     z.cutoffOffset = -7;
@@ -69,10 +69,10 @@ TEST_F(SoundZonesTest, FixedPitchZonePlaysEveryKeyAtOnePitch) {
 }
 
 TEST_F(SoundZonesTest, NumbersAndSourcesAreClampedToTheirTables) {
-    EXPECT_EQ(SoundZones::multisoundRow(set, 0, 250), &set.multisounds[2]);   // past the last: the last
+    EXPECT_EQ(SoundZones::multisoundRow(set, 0, 250), &set.multisounds[2]); // past the last: the last
     EXPECT_EQ(SoundZones::multisoundRow(set, 1, 1), &set.multisounds[4]);
-    EXPECT_EQ(SoundZones::multisoundRow(set, 1, 2), &set.multisounds[3]);     // source 1: the first
-    EXPECT_EQ(SoundZones::multisoundRow(set, 4, 1), &set.multisounds[1]);     // no table: source 0's rows
+    EXPECT_EQ(SoundZones::multisoundRow(set, 1, 2), &set.multisounds[3]); // source 1: the first
+    EXPECT_EQ(SoundZones::multisoundRow(set, 4, 1), &set.multisounds[1]); // no table: source 0's rows
     EXPECT_EQ(SoundZones::multisoundRow(set, 200, 0), &set.multisounds[0]);
     // Source 1 indexes its zones in the table it shares with source 0.
     EXPECT_EQ(zoneIndex(SoundZones::findZone(set, 1, 0, 60)), 5);
@@ -102,7 +102,8 @@ TEST_F(SoundZonesTest, Source39StandsForTheMappedMultisounds) {
 TEST(SoundZonesFineTune, RowsRoundHalvesAwayFromZero) {
     const struct {
         int value, pitch;
-    } rows[] = {{-100, -128}, {-50, -65}, {-1, -1}, {0, 0}, {1, 1}, {2, 3}, {50, 65}, {99, 127}, {-120, -128}, {120, 127}};
+    } rows[] = {{-100, -128}, {-50, -65}, {-1, -1},  {0, 0},       {1, 1},
+                {2, 3},       {50, 65},   {99, 127}, {-120, -128}, {120, 127}};
     for (const auto& r : rows) EXPECT_EQ(SoundZones::fineTunePitch(r.value), r.pitch) << r.value;
 }
 
@@ -129,7 +130,7 @@ TEST_F(DrumSearchTest, KeyWithoutSoundPlaysTheNextHigherKeyTransposedDown) {
     ASSERT_TRUE(SoundZones::drumSoundZone(set, kit.keys, 38, 7, p));
     EXPECT_EQ(p.key, 40);
     EXPECT_EQ(p.start, 2400u);
-    EXPECT_EQ(p.pitch, 7 - 256 - 64);   // two semitones down, less the sound's pitch offset
+    EXPECT_EQ(p.pitch, 7 - 256 - 64); // two semitones down, less the sound's pitch offset
     EXPECT_FALSE(SoundZones::drumSoundZone(set, kit.keys, 41, 0, p));
 }
 
@@ -146,9 +147,7 @@ TEST_F(DrumSearchTest, SearchBelowKeyZeroStartsAtKeyZeroNotInTheKitName) {
 }
 
 TEST_F(DrumSearchTest, KeyRecordSetsTuneLevelDecayCutoffAndResonance) {
-    const struct {
-        int tune, pitch;
-    } tunes[] = {{5, 64}, {-5, -64}, {3, 38}, {-3, -38}, {120, 1536}};
+    const struct { int tune, pitch; } tunes[] = {{5, 64}, {-5, -64}, {3, 38}, {-3, -38}, {120, 1536}};
     for (const auto& t : tunes) {
         DrumKeyRecord& r = key(60, 0, 1);
         r.bytes[DrumKeyRecord::kTune] = uint8_t(int8_t(t.tune));
@@ -173,7 +172,7 @@ TEST_F(DrumSearchTest, SoundNumbersAreClampedToTheSourcesRows) {
     EXPECT_EQ(SoundZones::drumSoundRow(set, 0, 60000), &set.drumSounds[2]);
     EXPECT_EQ(SoundZones::drumSoundRow(set, 1, 1), &set.drumSounds[3]);
     EXPECT_EQ(SoundZones::drumSoundRow(set, 1, 99), &set.drumSounds[4]);
-    EXPECT_EQ(SoundZones::drumSoundRow(set, 21, 2), &set.drumSounds[1]);   // no rows: source 0's
+    EXPECT_EQ(SoundZones::drumSoundRow(set, 21, 2), &set.drumSounds[1]); // no rows: source 0's
 }
 
 TEST_F(SoundZonesTest, TablesThatLeaveTheWaveDataAreNotPlayed) {
@@ -185,13 +184,13 @@ TEST_F(SoundZonesTest, TablesThatLeaveTheWaveDataAreNotPlayed) {
     EXPECT_EQ(withWaveData(set, fixture.wave.data(), 3107).waveData, nullptr);
 
     SoundSetFixture bad;
-    bad.zones[2].end = SoundSetFixture::kWaveLength - 4;   // guard past the buffer
+    bad.zones[2].end = SoundSetFixture::kWaveLength - 4; // guard past the buffer
     EXPECT_EQ(bad.set().waveData, nullptr);
     SoundSetFixture loopPastEnd;
-    loopPastEnd.zones[4].loop = 950 | kLoopOnBit;           // loop start after the end
+    loopPastEnd.zones[4].loop = 950 | kLoopOnBit; // loop start after the end
     EXPECT_EQ(loopPastEnd.set().waveData, nullptr);
     SoundSetFixture zonesPastTable;
-    zonesPastTable.multisounds[0].zoneCount = 9;            // beyond source 0's zone table
+    zonesPastTable.multisounds[0].zoneCount = 9; // beyond source 0's zone table
     EXPECT_EQ(zonesPastTable.set().waveData, nullptr);
 }
 

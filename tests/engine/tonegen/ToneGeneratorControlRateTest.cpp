@@ -348,7 +348,8 @@ TEST_F(ControlRateTest, HostileRecordsPlayFiniteSoundInsideTheTables) {
         for (int b = 0; b < 40; ++b) {
             render(kControlPeriod / 2);
             for (int c = 0; c < kPartOutputCount; ++c)
-                for (int i = 0; i < lastCount; ++i) ASSERT_TRUE(std::isfinite(buffers[c][i])) << "round " << round;
+                for (int i = 0; i < lastCount; ++i)
+                    ASSERT_TRUE(std::isfinite(buffers[c][i])) << "round " << round;
         }
         for (int v = 0; v < kVoiceLimit; ++v) {
             const VoiceState& s = tg->voiceState(v);

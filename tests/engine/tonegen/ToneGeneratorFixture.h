@@ -67,7 +67,8 @@ protected:
         t[TrackRecord::kVelocityZoneBottom] = 1;
         t[TrackRecord::kPan] = 50;
         t[TrackRecord::kLevel] = 99;
-        t[TrackRecord::kReceive] = kTrackRespondsToDamper | kTrackRespondsToPressure | kTrackRespondsToControllers;
+        t[TrackRecord::kReceive] =
+            kTrackRespondsToDamper | kTrackRespondsToPressure | kTrackRespondsToControllers;
         return tracks[size_t(p)];
     }
 

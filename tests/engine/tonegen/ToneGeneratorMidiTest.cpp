@@ -27,7 +27,8 @@ const ControllerCase kControllerCases[] = {
     {"bend top", 0xE3, 0x7F, 0x7F, [](const MidiChannelState& s) { return s.pitchBend; }, 8191},
     {"bend bottom", 0xE3, 0, 0, [](const MidiChannelState& s) { return s.pitchBend; }, -8192},
     {"bend centre", 0xE3, 0, 0x40, [](const MidiChannelState& s) { return s.pitchBend; }, 0},
-    {"data masked to 7 bits", 0xB3, 7 | 0x80, 5 | 0x80, [](const MidiChannelState& s) { return int(s.volume); }, 5},
+    {"data masked to 7 bits", 0xB3, 7 | 0x80, 5 | 0x80,
+     [](const MidiChannelState& s) { return int(s.volume); }, 5},
 };
 
 TEST_F(MidiTest, ControllersSetTheirChannelOnlyAndResetRestoresDefaults) {
@@ -110,15 +111,18 @@ struct PartCase {
 
 const PartCase kPartCases[] = {
     {"plain", [](TrackRecord&) {}, 60, 100, 1},
-    {"part off", [](TrackRecord& t) { t.bytes[TrackRecord::kChannel] |= TrackRecord::kTrackOffBit; }, 60, 100, 0},
+    {"part off", [](TrackRecord& t) { t.bytes[TrackRecord::kChannel] |= TrackRecord::kTrackOffBit; }, 60, 100,
+     0},
     {"other channel", [](TrackRecord& t) { t.bytes[TrackRecord::kChannel] = 5; }, 60, 100, 0},
     {"above key zone", [](TrackRecord& t) { t.bytes[TrackRecord::kKeyZoneTop] = 59; }, 60, 100, 0},
     {"key zone top inclusive", [](TrackRecord& t) { t.bytes[TrackRecord::kKeyZoneTop] = 60; }, 60, 100, 1},
     {"below key zone", [](TrackRecord& t) { t.bytes[TrackRecord::kKeyZoneBottom] = 61; }, 60, 100, 0},
     {"above velocity zone", [](TrackRecord& t) { t.bytes[TrackRecord::kVelocityZoneTop] = 99; }, 60, 100, 0},
-    {"below velocity zone", [](TrackRecord& t) { t.bytes[TrackRecord::kVelocityZoneBottom] = 101; }, 60, 100, 0},
+    {"below velocity zone", [](TrackRecord& t) { t.bytes[TrackRecord::kVelocityZoneBottom] = 101; }, 60, 100,
+     0},
     {"transposed past 127", [](TrackRecord& t) { t.bytes[TrackRecord::kTranspose] = 24; }, 110, 100, 0},
-    {"transposed below 0", [](TrackRecord& t) { t.bytes[TrackRecord::kTranspose] = uint8_t(-24); }, 10, 100, 0},
+    {"transposed below 0", [](TrackRecord& t) { t.bytes[TrackRecord::kTranspose] = uint8_t(-24); }, 10, 100,
+     0},
 };
 
 TEST_F(MidiTest, NoteReachesPartsByChannelZonesAndTranspose) {

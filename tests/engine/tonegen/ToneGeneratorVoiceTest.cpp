@@ -278,9 +278,12 @@ TEST_F(VoiceTest, ExclusiveGroupCutsWithinThePartOnly) {
     int part0Hats = 0, part1Hats = 0, kicks = 0;
     for (int v : busyList()) {
         const VoiceNode& n = tg->voiceNode(v);
-        if (n.key == 36) ++kicks;
-        else if (n.part == 0) ++part0Hats;
-        else ++part1Hats;
+        if (n.key == 36)
+            ++kicks;
+        else if (n.part == 0)
+            ++part0Hats;
+        else
+            ++part1Hats;
     }
     EXPECT_EQ(part0Hats, 1);
     EXPECT_EQ(part1Hats, 1);

@@ -10,7 +10,7 @@ TEST(ToneTables, RateTablesPassThroughTheirAnchorsAndNeverRise) {
         int index;
         int32_t rising, falling;
     } anchors[] = {{0, 65535, 65535}, {1, 57733, 58537}, {2, 53709, 54928}, {31, 4297, 15191},
-                   {32, 2978, 14480}, {64, 1966, 10052}, {128, 985, 5239}, {192, 407, 2233},
+                   {32, 2978, 14480}, {64, 1966, 10052}, {128, 985, 5239},  {192, 407, 2233},
                    {254, 12, 71},     {255, 7, 40}};
     for (const auto& a : anchors) {
         EXPECT_EQ(ToneTables::risingRate(a.index), a.rising) << a.index;
@@ -43,9 +43,11 @@ TEST(ToneTables, MgDelayTablePassesThroughItsAnchorsAndFalls) {
     const struct {
         int delay;
         int32_t rate;
-    } anchors[] = {{0, 65535}, {1, 5811}, {2, 4978}, {5, 3858}, {10, 2997}, {20, 2124}, {50, 951}, {80, 341}, {99, 63}};
+    } anchors[] = {{0, 65535}, {1, 5811}, {2, 4978}, {5, 3858}, {10, 2997},
+                   {20, 2124}, {50, 951}, {80, 341}, {99, 63}};
     for (const auto& a : anchors) EXPECT_EQ(ToneTables::mgDelayRate(a.delay), a.rate) << a.delay;
-    for (int i = 2; i < kMgByteRange; ++i) EXPECT_LT(ToneTables::mgDelayRate(i), ToneTables::mgDelayRate(i - 1)) << i;
+    for (int i = 2; i < kMgByteRange; ++i)
+        EXPECT_LT(ToneTables::mgDelayRate(i), ToneTables::mgDelayRate(i - 1)) << i;
     EXPECT_EQ(ToneTables::mgDelayRate(255), 63) << "a hostile delay byte stays inside the table";
 }
 
@@ -57,7 +59,8 @@ TEST(ToneTables, MgTablesKnownValues) {
     EXPECT_EQ(ToneTables::mgSine(0), 0);
     const int curve[][2] = {{-100, -128}, {-50, -65}, {-1, -1}, {0, 0}, {1, 1}, {2, 3}, {50, 65}, {99, 127}};
     for (const auto& c : curve) EXPECT_EQ(ToneTables::intensityCurve(c[0]), c[1]) << c[0];
-    const int filter[][2] = {{1, 8}, {2, 23}, {3, 42}, {4, 65}, {5, 91}, {25, 1023}, {50, 2895}, {98, 7946}, {99, 8068}};
+    const int filter[][2] = {{1, 8},     {2, 23},    {3, 42},    {4, 65},   {5, 91},
+                             {25, 1023}, {50, 2895}, {98, 7946}, {99, 8068}};
     for (const auto& c : filter) EXPECT_EQ(ToneTables::filterMgIntensity(c[0]), c[1]) << c[0];
     EXPECT_EQ(ToneTables::pitchMgIntensity(99), 8191);
     EXPECT_EQ(ToneTables::pitchMgIntensity(10), 682);

@@ -132,7 +132,8 @@ TEST(VoiceRenderer, ReadsTheWaveTwoPointSixTwoFiveSamplesAfterThePosition) {
 TEST(VoiceRenderer, StepOneFollowsASineWithoutLevelChange) {
     constexpr double kPeriod = 64.0; // samples: a low frequency for set 1
     std::vector<int16_t> w(1200);
-    for (size_t i = 0; i < w.size(); ++i) w[i] = int16_t(std::lround(10000.0 * std::sin(2 * std::numbers::pi * i / kPeriod)));
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = int16_t(std::lround(10000.0 * std::sin(2 * std::numbers::pi * i / kPeriod)));
     OneVoice v(w, 1.0f);
     for (int n = 0; n < 500; ++n) {
         const double expected = 10000.0 * std::sin(2 * std::numbers::pi * (n + 2.625) / kPeriod);
@@ -156,8 +157,10 @@ TEST(VoiceRenderer, FourPoleFilterWithoutFeedbackHasUnityGainAtDc) {
 TEST(VoiceRenderer, DcLevelThroughAmplitudeAndPan) {
     const struct {
         float amplitude, left, right;
-    } cases[] = {{kUnityAmplitude, 1.0f, 0.0f}, {kUnityAmplitude / 4, 0.70710678f, 0.70710678f},
-                 {kUnityAmplitude * 2, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}};
+    } cases[] = {{kUnityAmplitude, 1.0f, 0.0f},
+                 {kUnityAmplitude / 4, 0.70710678f, 0.70710678f},
+                 {kUnityAmplitude * 2, 0.0f, 1.0f},
+                 {0.0f, 1.0f, 1.0f}};
     for (const auto& c : cases) {
         OneVoice v(std::vector<int16_t>(64, 2048));
         v.block.amplitudeCurrent[0] = v.block.amplitudeTarget[0] = c.amplitude;
@@ -304,7 +307,8 @@ TEST(VoiceRenderer, VectorKernelMatchesTheScalarReference) {
             if (b->activeMask) expectedVoices += referenceRenderBlock(*b);
         ASSERT_EQ(voices, expectedVoices);
         for (int c = 0; c < kAccumulators; ++c)
-            ASSERT_NEAR(accFast[c], accSlow[c], 1e-3f * (1.0f + std::fabs(accSlow[c]))) << "sample " << sample << " channel " << c;
+            ASSERT_NEAR(accFast[c], accSlow[c], 1e-3f * (1.0f + std::fabs(accSlow[c])))
+                << "sample " << sample << " channel " << c;
     }
     for (int n = 0; n < kVoiceBlockLimit; ++n)
         for (int l = 0; l < kVoiceLaneCount; ++l) {

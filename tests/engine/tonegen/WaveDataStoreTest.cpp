@@ -17,9 +17,10 @@ using test::SoundSetFixture;
 
 class WaveDataStoreTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zem_wave_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("zem_wave_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string path = (dir / WaveDataStore::kFileName).string();
     SoundSetFixture fixture;
     SoundSet tables = [this] {
