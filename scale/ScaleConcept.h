@@ -1,6 +1,7 @@
 // The contract of a performance scale: its degrees, the order in which degrees are kept
 // when fewer steps are chosen, the chord-pad chord and the pitch-pad chord of each degree.
 // Scales are immutable and stateless; the scale host owns one of each. main thread.
+// Every `step` argument is 0 to stepCount - 1: the host's step tables hold only such steps.
 #pragma once
 
 #include "scale/Chord.h"
