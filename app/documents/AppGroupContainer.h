@@ -1,8 +1,7 @@
-// A folder shared by this application and its sibling applications of one group:
-// paths inside it, and tests, copies and removals of the files there. On this
-// desktop the container of a group is <XDG data>/<group>; it is unavailable (every
-// path empty, every test NO) when that folder cannot be named. Nothing is cached;
-// any thread.
+// A folder shared by this application and its sibling applications of one group
+// (<XDG data>/<group> on this desktop): paths in it, tests, copies and removals. It is
+// unavailable (every path empty, every test NO) when that folder cannot be named.
+// Nothing is cached; any thread.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,6 @@
-// The user's settings: one INI file, zem/zem.ini in the XDG config folder, read and
-// written through QSettings, over an in-memory domain of registered defaults (the
-// settings bundle's values). Every read goes to the file, so an edit made by another
-// process or a text editor while the application runs is seen at the next read.
+// The user's settings: zem/zem.ini in the XDG config folder through QSettings, over
+// registered defaults (the settings bundle's values). Every read goes to the file, so
+// an edit made by another process while the application runs is seen at the next read.
 // Any thread: each call works on its own QSettings object.
 #pragma once
 
