@@ -18,8 +18,16 @@ constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUB
 constexpr unsigned int kPortType = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION;
 constexpr int kDrainIntervalMs = 10;
 
+void quietError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sequencer the layer says so in one line of its own, so libasound's line
+// about the missing device is held back for the open.
 int openSequencer(snd_seq_t** seq) {
-    return snd_seq_open(seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    const snd_lib_error_handler_t previous = snd_lib_error;
+    snd_lib_error_set_handler(&quietError);
+    const int result = snd_seq_open(seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    snd_lib_error_set_handler(previous);
+    return result;
 }
 
 } // namespace
