@@ -96,7 +96,7 @@ void AlsaMidiSystem::disposeClient() {
     seq_ = nullptr;
     clientId_ = -1;
     handler_ = nullptr;
-    announcementsSubscribed_ = false;
+    announcePort_ = -1;
     std::lock_guard lock(dispatchLock_);
     receivers_.fill(nullptr);
 }
@@ -120,9 +120,9 @@ bool AlsaMidiSystem::createDestination(std::string_view name, MidiPacketReceiver
     endpoint = alsaEndpoint(clientId_, port);
     registerReceiver(port, receiver);
     // Port starts and exits of other clients arrive at this port too.
-    if (!announcementsSubscribed_) {
-        announcementsSubscribed_ =
-            calls_.connectFrom(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) == 0;
+    if (announcePort_ < 0 &&
+        calls_.connectFrom(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) == 0) {
+        announcePort_ = port;
     }
     return true;
 }
@@ -147,6 +147,7 @@ void AlsaMidiSystem::disposePort(MidiPortRef port) {
     if (seq_ == nullptr || port >= kPortCount) return;
     const int number = static_cast<int>(port);
     calls_.deleteSimplePort(seq_, number);
+    if (number == announcePort_) announcePort_ = -1; // the subscription went with the port
     // Waits for a dispatch to this port in flight; none follows.
     registerReceiver(number, nullptr);
 }
