@@ -111,7 +111,7 @@ private:
     AlsaSequencerCalls calls_;
     snd_seq_t* seq_ = nullptr;
     int clientId_ = -1;
-    int announcePort_ = -1; // the port subscribed to the system announce port
+    int announcePort_ = -1;                      // the port subscribed to the system announce port
     MidiNotificationHandler* handler_ = nullptr; // not owned
     std::unique_ptr<QTimer> drainTimer_;
 
