@@ -80,6 +80,7 @@ VstiWrapper::VstiWrapper(float rate, Services services)
 
 VstiWrapper::~VstiWrapper() {
     pollState->wrapper = nullptr;
+    plugin.reset(); // terminates host and converter while the rest of the wrapper still stands
 }
 
 CV9Host* VstiWrapper::getHost() {
