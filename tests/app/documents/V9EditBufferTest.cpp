@@ -386,6 +386,17 @@ TEST_F(V9EditBufferTest, LongNamesAreCutWithinTwoHundredBytesAtACharacterBoundar
     }
 }
 
+TEST_F(V9EditBufferTest, AnEmptyNameIsTheFileWithOnlyTheExtensionAndAnEmptySessionName) {
+    auto buffer = makeBuffer(*engine);
+    buffer->createNewSession("");
+    EXPECT_EQ(sessionPath(engine->host()), documents + "/.zemall");
+    EXPECT_EQ(buffer->name(), "");
+    EXPECT_TRUE(buffer->saveSession());
+    EXPECT_EQ(sessionPath(engine->host()), documents + "/.zemall");
+    buffer->createNewSession("");
+    EXPECT_EQ(sessionPath(engine->host()), documents + "/ - 1.zemall");
+}
+
 TEST_F(V9EditBufferTest, SharedCopyFailuresGoToTheErrorReporterOnly) {
     auto buffer = makeBuffer(*engine);
     {
