@@ -448,8 +448,11 @@ TEST_F(V9EditBufferTest, FailedSavesAnswerFalseKeepTheOldFileAndTheSessionPath) 
     auto buffer = makeBuffer(*engine);
     buffer->createNewSession("Song");
     ASSERT_TRUE(buffer->saveSession());
+    ASSERT_TRUE(buffer->saveBackup());
     const QString song = documents + "/Song.zemall";
     const QByteArray before = readFile(song);
+    const QByteArray backup = readFile(editBuffer + "/backup.zemall");
+    const QByteArray library = readFile(editBuffer + "/library.cards");
     engine->host().setProgramParameter(0, kProgramVdf1Cutoff, 0, 37, 0);
     {
         FileSizeLimit limit(4096);
@@ -461,7 +464,10 @@ TEST_F(V9EditBufferTest, FailedSavesAnswerFalseKeepTheOldFileAndTheSessionPath) 
     EXPECT_EQ(readFile(song), before);
     EXPECT_EQ(sessionPath(engine->host()), song);
     EXPECT_EQ(QDir(documents).entryList(QDir::Files), QStringList{"Song.zemall"}); // no half-written file
-    EXPECT_EQ(QDir(editBuffer).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(editBuffer).entryList(QDir::Files),
+              (QStringList{"backup.zemall", "library.cards", "library2.cards"}));
+    EXPECT_EQ(readFile(editBuffer + "/backup.zemall"), backup);
+    EXPECT_EQ(readFile(editBuffer + "/library.cards"), library);
 
     // A file standing where the Documents folder should be.
     QDir(documents).removeRecursively();
