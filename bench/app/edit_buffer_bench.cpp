@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
