@@ -1,9 +1,12 @@
 #include "platform/ui/ViewHost.h"
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayerClock.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewPainter.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -119,6 +122,19 @@ void ViewHost::layoutTree() {
         if (!pending) break;
         root->layoutIfNeeded();
     }
+}
+
+void ViewHost::settle() {
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents();
+        layoutTree();
+        if (runningAnimationCount() == 0) break;
+        finishAllAnimations();
+    }
+    LayerClock& clock = LayerClock::instance();
+    if (clock.isManual()) clock.advance(clock.framePeriod());
+    QCoreApplication::sendPostedEvents();
+    layoutTree();
 }
 
 void ViewHost::invalidate(const QRectF& windowRect) {

@@ -45,6 +45,9 @@ public:
     QRegion renderDirty(QImage& image);
     // Runs pending layouts now.
     void layoutTree();
+    // Posted events, layouts and animations run to their end, then one frame passes
+    // (tests and screenshots, on a manual clock).
+    void settle();
 
     // Input from Qt or synthetic: one batch of touches that happened together.
     void dispatchTouches(const std::vector<TouchInput>& inputs);

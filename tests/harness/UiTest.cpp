@@ -1,6 +1,5 @@
 #include "harness/UiTest.h"
 
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -39,15 +38,7 @@ void UiTest::advance(double seconds) {
 }
 
 void UiTest::settle() {
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::sendPostedEvents();
-        window->layoutTree();
-        if (ui::runningAnimationCount() == 0) break;
-        ui::finishAllAnimations();
-    }
-    ui::LayerClock::instance().advance(ui::LayerClock::instance().framePeriod());
-    QCoreApplication::sendPostedEvents();
-    window->layoutTree();
+    window->settle();
 }
 
 QImage UiTest::render(ui::View* view) {

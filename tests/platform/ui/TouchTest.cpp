@@ -18,7 +18,7 @@ public:
     std::vector<std::string> calls;
     void record(char phase, const TouchSet& touches) {
         std::string s(1, phase);
-        for (Touch* t : touches) s += ":" + std::to_string(t->id());
+        for (Touch* t : touches) s.append(":").append(std::to_string(t->id()));
         calls.push_back(s);
     }
     void touchesBegan(const TouchSet& t, const TouchEvent&) override { record('B', t); }
