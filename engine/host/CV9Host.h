@@ -828,7 +828,7 @@ private:
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
     std::atomic<int32_t> storedMode{0};
-    int32_t pluginProgramIndex = 0;
+    std::atomic<int32_t> pluginProgramIndex{0}; // the plug-in program; program changes set it too
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.
     std::array<std::atomic<uint8_t>, kPlayingTrackCount> partHold{};
@@ -866,7 +866,13 @@ private:
     const char* sysExFailure = nullptr;
 
     // ---- Plug-in programs (private) ----------------------------------------------
-    const TrackRecord& pluginProgramTrack(); // program mode's track, or the multi's current track
+    struct PluginProgramRef {
+        bool combination = false; // the current combination's bank, else a track's
+        int32_t bank = 0, index = 0;
+        int track = 0;
+    };
+    // Program mode's track, or the multi's current track, or the current combination.
+    PluginProgramRef pluginProgramRef();
     std::string pluginProgramName(int32_t index);
 
     // ---- Controller learn (private) ---------------------------------------------
@@ -935,6 +941,7 @@ private:
 
     std::array<float, kPlayingTrackCount> partGain{}; // 0..1, render thread
     float masterReturnGain = 0.0f;
+    bool masterActive[2] = {false, false}; // master unit slots, read with the effect lock in mixParts
     float currentOutputGain = 1.0f;
     std::atomic<float> outputVolume{1.0f};
     int32_t extraOutputPairs = 0;

@@ -277,11 +277,14 @@ void CV9Host::bringPlayingPartsUpToDate(bool programStateRules) {
     } else {
         loadModeIntoPlayingArea(playingMode); // combination sends derived there
     }
-    const uint8_t* audible =
-        playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-        : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                            : &editor.program[EditorState::kProgramAudibleMask];
-    audibleMask.store(uint16_t(*audible | kPreviewPartBit), std::memory_order_relaxed);
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        const uint8_t* audible =
+            playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+            : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                                : &editor.program[EditorState::kProgramAudibleMask];
+        audibleMask.store(uint16_t(*audible | kPreviewPartBit), std::memory_order_relaxed);
+    }
     const int parts = playingMode == kHostModeProgram ? 1 : kTrackCount;
     for (int part = 0; part < parts; ++part) retimeAppliedPartMgs(part);
 }
@@ -301,10 +304,14 @@ void CV9Host::pushModeEffectSettings() {
 
 // The plug-in program follows the current combination: its bank's base plus its index.
 void CV9Host::announceCombinationProgram() {
-    const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
-    pluginProgramIndex =
-        CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
-    if (owner) owner->setCurrentProgram(pluginProgramIndex);
+    int32_t index;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
+        index = CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
+    }
+    pluginProgramIndex = index;
+    if (owner) owner->setCurrentProgram(index);
     setProgramNumber(getProgramNumber(), 0);
 }
 

@@ -66,12 +66,13 @@ CV9Host::MidiTrackView CV9Host::takeMidiTrackView() {
     return v;
 }
 
+// One take of the engine lock for the whole message: what the decoder and the
+// selections it starts write is then written under the lock, and the render thread
+// waits at most once per message.
 void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t) {
     if (status < 0 || status > 0xFF) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        toneGenerator.queueMidiEvent(status, data1, data2, 0);
-    }
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    toneGenerator.queueMidiEvent(status, data1, data2, 0);
     HandleMidiMessage(status, data1, data2, 0);
 }
 

@@ -43,16 +43,20 @@ int32_t CV9Host::getProgramNumber() {
     return (this->*(accessors.load()->programNumber))();
 }
 int32_t CV9Host::getCombinationProgramNumber() const {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     return editor.combinationProgramNumber;
 }
 int32_t CV9Host::getMultiProgramNumber() const {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     return editor.multiProgramNumber;
 }
 int32_t CV9Host::getProgramModeProgramNumber() const {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     return editor.programModeProgramNumber;
 }
 
 void CV9Host::onProgramNumberChanged(int32_t number, int32_t) {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     switch (mode) {
     case kHostModeCombination:
         editor.combinationProgramNumber = number;
@@ -182,6 +186,7 @@ void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
 }
 
 int32_t CV9Host::currentSoundIndex(int32_t playingMode) const {
+    std::lock_guard<std::recursive_mutex> lock(engineLock);
     switch (playingMode) {
     case kHostModeCombination:
         return editor.combination[EditorState::kCombinationIndex];
@@ -209,11 +214,14 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         }
         loadModeIntoPlayingArea(newMode);
 
-        const uint8_t* audible =
-            newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-            : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                            : &editor.program[EditorState::kProgramAudibleMask];
-        audibleMask.store(uint16_t(*audible | 0x100), std::memory_order_relaxed);
+        {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            const uint8_t* audible =
+                newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+                : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                                : &editor.program[EditorState::kProgramAudibleMask];
+            audibleMask.store(uint16_t(*audible | 0x100), std::memory_order_relaxed);
+        }
 
         changeProgramNumber((this->*(accessors.load()->programNumber))(), 1);
 

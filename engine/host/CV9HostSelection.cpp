@@ -287,8 +287,11 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kCombinationCount[bank]);
 
-    audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
-                      std::memory_order_relaxed);
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
+                          std::memory_order_relaxed);
+    }
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
     resetPartsForCombination(); // controller 121 also clears the wheels of every channel
     notifyKeysReleased();
