@@ -117,11 +117,13 @@ size_t CV9Host::extractAllData(uint8_t** out, int32_t flags) {
     uint8_t* c = stagingBuffer(ChunkKind::All);
     writeChunkHeader(ChunkKind::All, c);
     HostBanks& banks = sessionBanks();
+    // Bank records change only on this thread: copied without the lock. The records
+    // the render thread may write (program changes, controllers) are copied under it.
+    std::memcpy(c + AllBlock::kUserCombinations, banks.userCombinations, sizeof banks.userCombinations);
+    std::memcpy(c + AllBlock::kUserPrograms, banks.userPrograms, sizeof banks.userPrograms);
+    std::memcpy(c + AllBlock::kUserDrumKits, banks.userDrumKits, sizeof banks.userDrumKits);
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
-        std::memcpy(c + AllBlock::kUserCombinations, banks.userCombinations, sizeof banks.userCombinations);
-        std::memcpy(c + AllBlock::kUserPrograms, banks.userPrograms, sizeof banks.userPrograms);
-        std::memcpy(c + AllBlock::kUserDrumKits, banks.userDrumKits, sizeof banks.userDrumKits);
         std::memcpy(c + AllBlock::kCombination, &combination, sizeof combination);
         std::memcpy(c + AllBlock::kMulti, &multi, sizeof multi);
         std::memcpy(c + AllBlock::kProgramMode, &programMode, sizeof programMode);
@@ -349,12 +351,16 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     if (newStoredMode < 0 || newStoredMode >= kPlayingModeCount) newStoredMode = kHostModeCombination;
 
     HostBanks& banks = sessionBanks();
+    storeBankRecords(&banks.userCombinations[0][0],
+                     recordAt<CombinationRecord>(c, AllBlock::kUserCombinations),
+                     sizeof banks.userCombinations / sizeof(CombinationRecord));
+    storeBankRecords(&banks.userPrograms[0][0], recordAt<ProgramRecord>(c, AllBlock::kUserPrograms),
+                     sizeof banks.userPrograms / sizeof(ProgramRecord));
+    storeBankRecords(&banks.userDrumKits[0], recordAt<DrumKitRecord>(c, AllBlock::kUserDrumKits),
+                     sizeof banks.userDrumKits / sizeof(DrumKitRecord));
     {
         std::lock_guard<std::recursive_mutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
-        std::memcpy(banks.userCombinations, c + AllBlock::kUserCombinations, sizeof banks.userCombinations);
-        std::memcpy(banks.userPrograms, c + AllBlock::kUserPrograms, sizeof banks.userPrograms);
-        std::memcpy(banks.userDrumKits, c + AllBlock::kUserDrumKits, sizeof banks.userDrumKits);
         std::memcpy(&combination, c + AllBlock::kCombination, sizeof combination);
         std::memcpy(&multi, c + AllBlock::kMulti, sizeof multi);
         std::memcpy(&programMode, c + AllBlock::kProgramMode, sizeof programMode);

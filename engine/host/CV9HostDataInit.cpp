@@ -211,12 +211,21 @@ void CV9Host::initializeTrackProgram(int32_t track) {
 // ---- The whole instrument ------------------------------------------------------------------
 
 void CV9Host::initializeUserBanks() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    // A record per take of the lock (see storeBankRecords).
     for (int b = 0; b < HostBanks::kUserBankCount; ++b) {
-        for (auto& c : banks->userCombinations[b]) c = initCombinationTemplate();
-        for (auto& p : banks->userPrograms[b]) p = initProgramTemplate();
+        for (auto& c : banks->userCombinations[b]) {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            c = initCombinationTemplate();
+        }
+        for (auto& p : banks->userPrograms[b]) {
+            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            p = initProgramTemplate();
+        }
     }
-    for (auto& kit : banks->userDrumKits) kit = initDrumKitTemplate();
+    for (auto& kit : banks->userDrumKits) {
+        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        kit = initDrumKitTemplate();
+    }
 }
 
 void CV9Host::initializeAll() {
@@ -232,9 +241,15 @@ void CV9Host::initializeAll() {
     // 2-3. The compressed chunk and the effect units.
     releaseCompressedChunk();
     {
-        std::lock_guard<std::recursive_mutex> lock(effectLock);
-        masterUnit->reset();
-        for (auto& unit : insertUnits) unit->reset();
+        // A unit per take of the effect lock: a reset clears delay lines.
+        {
+            std::lock_guard<std::recursive_mutex> lock(effectLock);
+            masterUnit->reset();
+        }
+        for (auto& unit : insertUnits) {
+            std::lock_guard<std::recursive_mutex> lock(effectLock);
+            unit->reset();
+        }
     }
 
     // 4. Playing state, MIDI intake state and editor state.

@@ -380,15 +380,14 @@ bool CV9Host::loadCardLibraries(const char* path1, const char* path2) {
         for (int i = 0; i < kLibraryCombinations; ++i) ChunkRecordRules::clampCombination(combinations[i]);
         for (int i = 0; i < kLibraryPrograms; ++i) ChunkRecordRules::clampProgram(programs[i]);
         for (int i = 0; i < kLibraryDrumKits; ++i) ChunkRecordRules::clampDrumKit(kits[i]);
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
         for (int s = 0; s < kLibraryFileSlots; ++s) {
             const int slot = kLibraryFileSlots * f + s;
-            std::memcpy(banks.libraryCombinations[slot], combinations + s * HostBanks::kEntriesPerBank,
-                        sizeof banks.libraryCombinations[slot]);
-            std::memcpy(banks.libraryPrograms[slot], programs + s * HostBanks::kEntriesPerBank,
-                        sizeof banks.libraryPrograms[slot]);
-            std::memcpy(banks.libraryDrumKits[slot], kits + s * HostBanks::kLibraryDrumKitsPerSlot,
-                        sizeof banks.libraryDrumKits[slot]);
+            storeBankRecords(banks.libraryCombinations[slot], combinations + s * HostBanks::kEntriesPerBank,
+                             HostBanks::kEntriesPerBank);
+            storeBankRecords(banks.libraryPrograms[slot], programs + s * HostBanks::kEntriesPerBank,
+                             HostBanks::kEntriesPerBank);
+            storeBankRecords(banks.libraryDrumKits[slot], kits + s * HostBanks::kLibraryDrumKitsPerSlot,
+                             HostBanks::kLibraryDrumKitsPerSlot);
         }
     }
     return ok;
@@ -401,7 +400,7 @@ bool CV9Host::saveCardLibraries(const char* path1, const char* path2) {
     std::vector<uint8_t> image(kCardLibraryFileSize, 0);
     for (int f = 0; f < 2; ++f) {
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            // Bank records change only on this thread: read without the lock.
             for (int s = 0; s < kLibraryFileSlots; ++s) {
                 const int slot = kLibraryFileSlots * f + s;
                 const size_t n = size_t(s);
@@ -440,17 +439,13 @@ bool CV9Host::readBestPrograms(const char* path) {
     if (got != kBestProgramsFileSize) return false;
     auto* programs = reinterpret_cast<ProgramRecord*>(image.data());
     for (int i = 0; i < HostBanks::kBestProgramCount; ++i) ChunkRecordRules::clampProgram(programs[i]);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    std::memcpy(sessionBanks().bestPrograms, image.data(), kBestProgramsFileSize);
+    storeBankRecords(sessionBanks().bestPrograms, programs, HostBanks::kBestProgramCount);
     return true;
 }
 
 bool CV9Host::writeBestPrograms(const char* path) {
     auto programs = std::make_unique<ProgramRecord[]>(HostBanks::kBestProgramCount);
-    {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        std::memcpy(programs.get(), sessionBanks().bestPrograms, kBestProgramsFileSize);
-    }
+    std::memcpy(programs.get(), sessionBanks().bestPrograms, kBestProgramsFileSize); // main thread's own
     const DrumKitRecord* kit = firstPresetDrumKit();
     for (int i = 0; i < HostBanks::kBestProgramCount; ++i) {
         uint8_t* p = programs[size_t(i)].bytes();

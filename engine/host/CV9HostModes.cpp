@@ -248,11 +248,13 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
     }
 
     // Each part fades back in once its insert unit is reset; the master return last.
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    // A unit per take of the effect lock: a reset clears delay lines.
     for (int p = 0; p < kTrackCount; ++p) {
+        std::lock_guard<std::recursive_mutex> lock(effectLock);
         insertUnits[size_t(p)]->reset();
         partHold[size_t(p)].store(0, std::memory_order_relaxed);
     }
+    std::lock_guard<std::recursive_mutex> lock(effectLock);
     masterUnit->reset();
     globalHold.store(0, std::memory_order_relaxed);
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <random>
@@ -218,5 +219,6 @@ TEST_F(EngineStress, RenderThreadMidiAgainstMainThreadEditsLoadsAndSaves) {
     render.join();
     EXPECT_GT(loads, 0);
     EXPECT_GT(blocks.load(), 100);
+    std::printf("blocks %ld loads %d notifications %ld program %d\n", blocks.load(), loads, first.calls(), vst.getProgram());
     EXPECT_GT(first.calls(), 0) << "the render thread's notifications reached the listeners";
 }
