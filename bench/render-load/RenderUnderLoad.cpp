@@ -16,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -80,9 +82,15 @@ private:
     int held[4][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
 };
 
+bool realtime = false; // the render thread got real-time priority
+
 // Renders paced blocks until stop, recording each processReplacing time in ms.
 void renderPaced(CV9Vst& vst, Phrase& phrase, long& block, const std::atomic<bool>& stop,
                  std::vector<double>& times) {
+    // As an audio device's thread runs: real-time priority where the system allows it.
+    sched_param param{};
+    param.sched_priority = 70;
+    realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     std::vector<float> left(kFrames), right(kFrames);
     float* outs[2] = {left.data(), right.data()};
     std::vector<VstMidiEvent> events;
@@ -192,11 +200,13 @@ int main(int argc, char** argv) {
     vst.terminateInstance();
 
     const Figures idle = figuresOf(idleTimes), load = figuresOf(loadTimes);
-    std::printf("block %.2f ms (%d frames at %.0f Hz), %.0f s per phase\n", kBlockMs, kFrames, kRate, seconds);
+    std::printf("block %.2f ms (%d frames at %.0f Hz), %.0f s per phase, render thread %s\n", kBlockMs,
+                kFrames, kRate, seconds, realtime ? "real-time (SCHED_FIFO)" : "at normal priority");
     std::printf("idle main thread:   blocks %zu  median %.3f ms  p99.9 %.3f ms  worst %.3f ms\n", idle.blocks,
                 idle.median, idle.p999, idle.worst);
-    std::printf("loading main thread: blocks %zu  median %.3f ms  p99.9 %.3f ms  worst %.3f ms  (%ld operations)\n",
-                load.blocks, load.median, load.p999, load.worst, operations);
+    std::printf(
+        "loading main thread: blocks %zu  median %.3f ms  p99.9 %.3f ms  worst %.3f ms  (%ld operations)\n",
+        load.blocks, load.median, load.p999, load.worst, operations);
     const bool worstOk = load.worst < kBlockMs && idle.worst < kBlockMs;
     const bool p999Ok = load.p999 <= 3.0 * idle.p999;
     std::printf("worst block under %.2f ms: %s; p99.9 under load within 3x idle (%.3f ms): %s\n", kBlockMs,

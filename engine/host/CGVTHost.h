@@ -6,6 +6,7 @@
 #include "engine/host/CGVTHostListener.h"
 #include "engine/host/CGVTHostOwner.h"
 
+#include "engine/host/EngineMutex.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -97,12 +98,12 @@ protected:
     // Fixed slots, never moved, so a walk on another thread never sees freed storage.
     std::array<std::atomic<CGVTHostListener*>, kMaxListeners> listeners{}; // not owned
     std::atomic<int32_t> listenerCount{0};
-    float sampleRate;                        // Hz
-    int32_t blockSize;                       // samples
-    std::atomic<int32_t> mode;               // HostMode; read by MIDI handling on the render thread
-    std::atomic<int32_t> programNumber;      // changed by program changes on the render thread too
-    mutable std::recursive_mutex engineLock; // guards every call into the tone generator
-    mutable std::recursive_mutex effectLock; // guards effect processing and effect changes
+    float sampleRate;                   // Hz
+    int32_t blockSize;                  // samples
+    std::atomic<int32_t> mode;          // HostMode; read by MIDI handling on the render thread
+    std::atomic<int32_t> programNumber; // changed by program changes on the render thread too
+    mutable EngineMutex engineLock;     // guards every call into the tone generator
+    mutable EngineMutex effectLock;     // guards effect processing and effect changes
 
 private:
     static std::atomic<int> liveCount;

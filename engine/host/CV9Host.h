@@ -782,7 +782,7 @@ private:
         constexpr size_t kPiece = sizeof(Record) >= kBankPieceBytes ? 1 : kBankPieceBytes / sizeof(Record);
         for (size_t done = 0; done < count; done += kPiece) {
             const size_t n = std::min(kPiece, count - done);
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             std::memcpy(static_cast<void*>(to + done), from + done, n * sizeof(Record));
         }
     }

@@ -123,7 +123,7 @@ size_t CV9Host::extractAllData(uint8_t** out, int32_t flags) {
     std::memcpy(c + AllBlock::kUserPrograms, banks.userPrograms, sizeof banks.userPrograms);
     std::memcpy(c + AllBlock::kUserDrumKits, banks.userDrumKits, sizeof banks.userDrumKits);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + AllBlock::kCombination, &combination, sizeof combination);
         std::memcpy(c + AllBlock::kMulti, &multi, sizeof multi);
         std::memcpy(c + AllBlock::kProgramMode, &programMode, sizeof programMode);
@@ -167,7 +167,7 @@ size_t CV9Host::extractProgramState(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::ProgramState);
     writeChunkHeader(ChunkKind::ProgramState, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + ProgramStateChunk::kCombination, &combination, sizeof combination);
         std::memcpy(c + ProgramStateChunk::kMulti, &multi, sizeof multi);
         std::memcpy(c + ProgramStateChunk::kProgramMode, &programMode, sizeof programMode);
@@ -186,7 +186,7 @@ size_t CV9Host::extractCombinationData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Combination);
     writeChunkHeader(ChunkKind::Combination, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + L::kRecord, &combination, sizeof combination);
         EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.combination,
                                          EditorStateImage::kCombinationBlockSize,
@@ -206,7 +206,7 @@ size_t CV9Host::extractMultiData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Multi);
     writeChunkHeader(ChunkKind::Multi, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + L::kRecord, &multi, sizeof multi);
         EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.multi, EditorStateImage::kMultiBlockSize,
                                          editor.multiProgramNumber);
@@ -225,7 +225,7 @@ size_t CV9Host::extractProgramData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Program);
     writeChunkHeader(ChunkKind::Program, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const int32_t playingMode = getMode();
         const int track = getCurrentTrack();
         const ProgramRecord* program = GetTrackProgramData(track);
@@ -259,7 +259,7 @@ int32_t CV9Host::chunkVersion() const {
 }
 
 void CV9Host::killAllPartVoices() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
 }
 
@@ -273,14 +273,14 @@ void CV9Host::retimeAppliedPartMgs(int part) {
 void CV9Host::bringPlayingPartsUpToDate(bool programStateRules) {
     const int32_t playingMode = getMode();
     if (playingMode == kHostModeProgram && !programStateRules) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks[0] = programMode.track;
         playingPrograms[0] = programMode.program;
     } else {
         loadModeIntoPlayingArea(playingMode); // combination sends derived there
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const uint8_t* audible =
             playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
             : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
@@ -308,7 +308,7 @@ void CV9Host::pushModeEffectSettings() {
 void CV9Host::announceCombinationProgram() {
     int32_t index;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
         index = CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
     }
@@ -359,7 +359,7 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     storeBankRecords(&banks.userDrumKits[0], recordAt<DrumKitRecord>(c, AllBlock::kUserDrumKits),
                      sizeof banks.userDrumKits / sizeof(DrumKitRecord));
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + AllBlock::kCombination, sizeof combination);
         std::memcpy(&multi, c + AllBlock::kMulti, sizeof multi);
@@ -375,7 +375,7 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     CGVTHost::setMode(newMode, 1);
 
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         EditorStateImage::read(c + AllBlock::kEditorState, EditorStateImage::usesLegacyNumbers(version),
                                editor, offsetSets());
     }
@@ -396,7 +396,7 @@ bool CV9Host::applyProgramState(const uint8_t* block, size_t size) {
     ChunkRecordRules::clampProgramMode(*recordAt<ProgramModeRecord>(c, ProgramStateChunk::kProgramMode));
     const bool legacy = EditorStateImage::usesLegacyNumbers(chunkVersion());
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + ProgramStateChunk::kCombination, sizeof combination);
         std::memcpy(&multi, c + ProgramStateChunk::kMulti, sizeof multi);
@@ -420,7 +420,7 @@ bool CV9Host::applyCombinationData(const uint8_t* block, size_t size) {
     uint8_t* state = c + L::kEditorBlock;
     EditorStateImage::clampCombinationBlock(state);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + L::kRecord, sizeof combination);
         std::memcpy(editor.combination, state, EditorStateImage::kCombinationBlockSize);
@@ -450,7 +450,7 @@ bool CV9Host::applyMultiData(const uint8_t* block, size_t size) {
     uint8_t* state = c + L::kEditorBlock;
     EditorStateImage::clampMultiBlock(state);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&multi, c + L::kRecord, sizeof multi);
         std::memcpy(editor.multi, state, EditorStateImage::kMultiBlockSize);
@@ -491,7 +491,7 @@ bool CV9Host::applyProgramData(const uint8_t* block, size_t size) {
     ProgramRecord* edit = GetTrackProgramData(track);
     if (!setup || !edit) return false;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(part);
         const int channel = setup->bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask;
         const int globalChannel = global->bytes[GlobalRecord::kGlobalChannel] & 0x0F;

@@ -113,20 +113,20 @@ int CV9Host::playingPartOfTrack(int track) const {
 void CV9Host::copyMasterBlockToPlaying() {
     const uint8_t* block = masterEffectBlock();
     if (!block) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     std::memcpy(playingHead.masterEffect.bytes, block, sizeof playingHead.masterEffect.bytes);
 }
 
 void CV9Host::copyInsertBlockToPlaying(int track) {
     const uint8_t* block = insertEffectBlock(track);
     if (!block) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     std::memcpy(playingPrograms[size_t(playingPartOfTrack(track))].bytes() + ProgramRecord::kInsertEffect,
                 block, ProgramRecord::kInsertEffectSize);
 }
 
 void CV9Host::sendToUnit(CV9fx& unit, int slot, int index, int value) {
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     unit.setParameterValue(slot, index, value, 0);
 }
 
@@ -391,7 +391,7 @@ int32_t CV9Host::getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t p
 
 void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouting) {
     const int routing = drumsRouting ? (block[kSwitchByte] >> 4) & 1 : kSerialRouting;
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     unit.setParameterValue(kOwnSlot, kOwnRouting, routing, 0);
     unit.setParameterValue(kOwnSlot, kOwnType, block[kTypeByte], 0);
     unit.setParameterValue(kOwnSlot, kOwnType + 1, block[kTypeByte + 1], 0);
@@ -427,7 +427,7 @@ void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouti
 void CV9Host::pushMasterEffectSettings() {
     uint8_t block[sizeof(MasterEffectRoutingBlock)];
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(block, playingHead.masterEffect.bytes, sizeof block);
     }
     pushEffectBlock(*masterUnit, block, true);
@@ -438,7 +438,7 @@ void CV9Host::pushInsertEffectSettings(int32_t part) {
     uint8_t block[ProgramRecord::kInsertEffectSize];
     bool drums;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const ProgramRecord& program = playingPrograms[size_t(part)];
         std::memcpy(block, program.bytes() + ProgramRecord::kInsertEffect, sizeof block);
         drums = program.bytes()[ProgramRecord::kOscMode] == 2;

@@ -25,7 +25,7 @@ std::string forPluginHost(std::string name) {
 // Bank and index bytes of the plug-in program's track, read under the engine lock
 // (a program change on the render thread writes them).
 CV9Host::PluginProgramRef CV9Host::pluginProgramRef() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     PluginProgramRef ref;
     ref.combination = getMode() == kHostModeCombination;
     if (ref.combination) {

@@ -104,7 +104,7 @@ void CV9Host::renderBlock(float** outputs, int32_t frames, bool accumulate) noex
     // it starts), the tone generator and the snapshot of what the mix reads.
     RenderSnapshot snap;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         drainHostEvents();
         snap.activity = renderToneGenerator(frames);
         for (int p = 0; p < kPlayingTrackCount; ++p) {
@@ -162,7 +162,7 @@ void CV9Host::mixParts(const RenderSnapshot& snap, int32_t frames, uint8_t pairA
     // One take of the effect lock per block: every unit runs, and the master unit's
     // activity is read for the returns.
     {
-        std::lock_guard<std::recursive_mutex> lock(effectLock);
+        std::lock_guard<EngineMutex> lock(effectLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) {
             const TrackRecord& t = snap.tracks[p];
             if (t.bytes[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) continue;
@@ -269,16 +269,16 @@ void CV9Host::applyOutputLevel(const RenderSnapshot& snap, int32_t frames) noexc
 
 void CV9Host::resume() {
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         resetToneGenerator();
     }
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     masterUnit->reset();
     for (auto& unit : insertUnits) unit->reset();
 }
 
 void CV9Host::suspend() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     resetToneGeneratorChannels();
 }
 
@@ -290,7 +290,7 @@ void CV9Host::setTempo(float bpm) {
 
 void CV9Host::resetAllParts() {
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
     }
     for (int key = 0; key < 128; ++key) notify([key](CV9HostListener* l) { l->noteOff(key, 0); });

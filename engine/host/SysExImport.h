@@ -5,6 +5,7 @@
 // copies, each record under the host's engine lock taken for that record alone.
 #pragma once
 
+#include "engine/host/EngineMutex.h"
 #include <mutex>
 
 #include "engine/host/SysExConversions.h"
@@ -33,7 +34,7 @@ public:
     // staged, when the packed data does not unpack.
     bool stage(const uint8_t* dump, const SysExLayout& layout);
     // Copies the staged records into place (no allocation), taking lock for each.
-    void commit(const SysExDestination& into, std::recursive_mutex& lock) const noexcept;
+    void commit(const SysExDestination& into, EngineMutex& lock) const noexcept;
 
     int programCount() const { return int(programs.size()); }
     int combinationCount() const { return int(combinations.size()); }

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <random>
@@ -219,6 +218,5 @@ TEST_F(EngineStress, RenderThreadMidiAgainstMainThreadEditsLoadsAndSaves) {
     render.join();
     EXPECT_GT(loads, 0);
     EXPECT_GT(blocks.load(), 100);
-    std::printf("blocks %ld loads %d notifications %ld program %d\n", blocks.load(), loads, first.calls(), vst.getProgram());
     EXPECT_GT(first.calls(), 0) << "the render thread's notifications reached the listeners";
 }
