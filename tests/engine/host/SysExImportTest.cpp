@@ -48,6 +48,11 @@ const DumpKind kKinds[] = {
 
 constexpr int8_t kDumpTranspose = 7;
 
+// V9 all-data dumps and every later-model dump need only hold their listed length.
+bool holdsAtLeast(const DumpKind& k) {
+    return k.model == SysExModel::R4 || k.type == kSysExAllData;
+}
+
 void putName(Bytes& record, char letter, int n) {
     char name[32];
     std::snprintf(name, sizeof name, "%c%03d      ", letter, n % 1000);
@@ -193,7 +198,7 @@ TEST_P(EveryKind, FlippedShortAndPaddedDumpsAreRefusedAndChangeNothing) {
     bad.push_back({"file cut in half", halved});
     Bytes padded = good;
     padded.insert(padded.end() - 1, 0x00);
-    bad.push_back({"padded", padded});
+    if (!holdsAtLeast(k)) bad.push_back({"padded", padded});
     Bytes wrongCode = good;
     wrongCode[4] = 0x41;
     bad.push_back({"function code 0x41", wrongCode});
@@ -208,6 +213,19 @@ TEST_P(EveryKind, FlippedShortAndPaddedDumpsAreRefusedAndChangeNothing) {
         }
         EXPECT_TRUE(before.sameAs(*host));
     }
+}
+
+TEST_P(EveryKind, LongerDumpsOfAllDataAndTheLaterModelImportTheirListedBytes) {
+    const DumpKind& k = GetParam();
+    if (!holdsAtLeast(k)) GTEST_SKIP() << "V9 types 1-5 need a listed length";
+    const Bytes good = buildDump(k);
+    ASSERT_TRUE(import(good));
+    const Snapshot expected(*host);
+    host = std::make_unique<CV9Host>(&owner); // a fresh host for the longer dump
+    Bytes longer = good;
+    longer.insert(longer.end() - 1, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x01, 0x02});
+    ASSERT_TRUE(import(longer)) << host->getSysExImportFailure();
+    EXPECT_TRUE(expected.sameAs(*host)) << "the bytes past the listed length are ignored";
 }
 
 INSTANTIATE_TEST_SUITE_P(SysEx, EveryKind, ::testing::ValuesIn(kKinds), [](const auto& info) {
