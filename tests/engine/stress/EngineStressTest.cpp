@@ -220,3 +220,48 @@ TEST_F(EngineStress, RenderThreadMidiAgainstMainThreadEditsLoadsAndSaves) {
     EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(first.calls(), 0) << "the render thread's notifications reached the listeners";
 }
+
+// Listeners registered while the render thread notifies (notes, controllers): every
+// one is heard from, the walk never sees freed storage, and registration past the
+// last slot is refused with nothing changed.
+TEST(ListenerRegistration, ListenersAddedDuringPlaybackAreCalledUntilTheSlotsRunOut) {
+    CV9Vst vst(nullptr);
+    ASSERT_TRUE(vst.initializeInstance());
+    vst.setSampleRate(44100.0f);
+    vst.setBlockSize(128);
+    CV9Host& host = *vst.getHost();
+    std::atomic<bool> stop{false};
+    std::thread render([&] {
+        MidiSource midi(3);
+        std::vector<float> left(128), right(128);
+        float* outs[2] = {left.data(), right.data()};
+        VstMidiEvent events[8];
+        VstEvent* list[8];
+        for (int i = 0; i < 8; ++i) list[i] = &events[i];
+        while (!stop.load(std::memory_order_relaxed)) {
+            VstEvents batch;
+            batch.numEvents = 8;
+            batch.events = list;
+            for (auto& e : events) midi.fill(e);
+            vst.processEvents(&batch);
+            vst.processReplacing(nullptr, outs, 128);
+        }
+    });
+    std::deque<RecordingListener> listeners;
+    for (int i = 0; i < CGVTHost::kMaxListeners; ++i) {
+        listeners.emplace_back();
+        listeners.back().countOnly();
+        ASSERT_TRUE(host.addListener(&listeners.back()));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    RecordingListener extra;
+    EXPECT_FALSE(host.addListener(&extra));
+    EXPECT_EQ(host.getListenerCount(), CGVTHost::kMaxListeners);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listeners.back().calls() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    render.join();
+    for (const RecordingListener& l : listeners) EXPECT_GT(l.calls(), 0);
+    EXPECT_EQ(extra.calls(), 0);
+}
