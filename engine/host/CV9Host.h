@@ -33,10 +33,10 @@
 //     host. Those the render thread sends from its MIDI handling go out under its
 //     engine lock: a listener called on the render thread must not wait on another
 //     thread. Registration never blocks or moves a walk in progress.
-//  6. The engine lock and the effect lock are never held together on the main
-//     thread. The render thread may take the effect lock while it holds the engine
-//     lock (a controller reaching an effect unit); no thread takes the engine lock
-//     while it holds the effect lock.
+//  6. The effect lock may be taken while the engine lock is held (an edit of an
+//     effect block hands the value to its unit; a controller on the render thread
+//     reaches an effect unit), never the other way round: no thread takes the
+//     engine lock while it holds the effect lock.
 // A change made this way takes effect from the next engine block.
 #pragma once
 
@@ -935,7 +935,11 @@ private:
     void loadEffectTypeDefaults(uint8_t* block, int slot, int type);
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
-    void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    void setInsertWetLevel(int track, int id, int value, bool sendFirst);
+    // The routing setters' work, made under the engine lock; true when the change is
+    // to be announced.
+    bool applyInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value);
+    bool applyMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value);
     void setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value);
     void setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value);
 
