@@ -161,7 +161,7 @@ TEST_F(EngineStress, RenderThreadMidiAgainstMainThreadEditsLoadsAndSaves) {
     std::vector<uint8_t> chunk;
     char name[kVstProgramNameSize];
     for (int step = 0; std::chrono::steady_clock::now() < end; ++step) {
-        switch (step % 10) {
+        switch (step % 14) {
         case 0:
             EXPECT_TRUE(host.saveSessionFile(scratch.c_str())) << host.getLastFileFailure();
             break;
@@ -209,8 +209,32 @@ TEST_F(EngineStress, RenderThreadMidiAgainstMainThreadEditsLoadsAndSaves) {
                 EXPECT_TRUE(host.addListener(&added.back()));
             }
             break;
+        case 9:
+            host.setTrackParameter(int32_t(rng() % 8), int32_t(rng() % 28), 0, int32_t(rng() % 100), 0);
+            (void)host.getTrackParameter(int32_t(rng() % 8), int32_t(rng() % 28), 0, 0);
+            break;
+        case 10:
+            host.setInsertEffectRoutingParameter(int32_t(rng() % 8), int32_t(rng() % 11), 0,
+                                                 int32_t(rng() % 100), 0);
+            host.setMasterEffectRoutingParameter(int32_t(rng() % 15), 0, int32_t(rng() % 100));
+            host.setInsertEffectKnobValue(int32_t(rng() % 8), int32_t(rng() % 2), int32_t(rng() % 8), 0,
+                                          int32_t(rng() % 100));
+            break;
+        case 11:
+            host.selectProgram(int32_t(rng() % 8), int32_t(rng() % 42), int32_t(rng() % 100), 0);
+            host.selectCombination(int32_t(rng() % 42), int32_t(rng() % 100));
+            break;
+        case 12: {
+            char text[kVstParameterTextSize];
+            const int32_t index = 1 + int32_t(rng() % 120);
+            vst.getParameterDisplay(index, text);
+            vst.getParameterName(index, text);
+            (void)host.getCurrentTrack();
+            (void)host.getProgramNumber();
+            break;
+        }
         default:
-            host.setTrackParameter(int32_t(rng() % 8), int32_t(rng() % 12), 0, int32_t(rng() % 100), 0);
+            host.setCurrentTrack(int32_t(rng() % 8));
             break;
         }
     }
