@@ -215,15 +215,22 @@ TEST_P(EveryKind, FlippedShortAndPaddedDumpsAreRefusedAndChangeNothing) {
     }
 }
 
-TEST_P(EveryKind, LongerDumpsOfAllDataAndTheLaterModelImportTheirListedBytes) {
+// V9 all-data and later-model dumps longer than listed import their listed bytes;
+// a longer V9 dump of types 1-5 is not of a listed length and imports nothing.
+TEST_P(EveryKind, LongerDumpsImportTheirListedBytesWhereTheyNeedOnlyHoldTheirLength) {
     const DumpKind& k = GetParam();
-    if (!holdsAtLeast(k)) GTEST_SKIP() << "V9 types 1-5 need a listed length";
     const Bytes good = buildDump(k);
+    Bytes longer = good;
+    longer.insert(longer.end() - 1, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x01, 0x02});
+    if (!holdsAtLeast(k)) {
+        const Snapshot before(*host);
+        EXPECT_FALSE(import(longer));
+        EXPECT_TRUE(before.sameAs(*host));
+        return;
+    }
     ASSERT_TRUE(import(good));
     const Snapshot expected(*host);
     host = std::make_unique<CV9Host>(&owner); // a fresh host for the longer dump
-    Bytes longer = good;
-    longer.insert(longer.end() - 1, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x01, 0x02});
     ASSERT_TRUE(import(longer)) << host->getSysExImportFailure();
     EXPECT_TRUE(expected.sameAs(*host)) << "the bytes past the listed length are ignored";
 }
