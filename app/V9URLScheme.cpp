@@ -127,8 +127,10 @@ void V9URLScheme::installSharedResourceFile(const QString& name) {
             // A copy that cannot be read (a folder in its place, say) counts as empty.
             const QByteArray installed =
                 readWholeFile(container.filePath(folder(), name)).value_or(QByteArray());
-            const bool current =
-                installed.size() == sourceBytes->size() && isSameFile(installed, *sourceBytes);
+            // Equal bytes have equal digests: the digests (some 0.4 s for the wave data)
+            // are computed only for a copy whose bytes differ.
+            const bool current = installed.size() == sourceBytes->size() &&
+                                 (installed == *sourceBytes || isSameFile(installed, *sourceBytes));
             if (!current) {
                 // A copy that cannot be removed stays; it is not reported as replaced.
                 if (!container.removeItem(folder(), name)) {

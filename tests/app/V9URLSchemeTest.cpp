@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <vector>
 
@@ -302,6 +303,28 @@ TEST_F(V9URLSchemeTest, MissingSourcesAndAnUnavailableContainerAreReported) {
     queue.advance(1.0);
     EXPECT_EQ(window->alerts.size(), 2u);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(V9URLSchemeTest, AnExceptionOnOneFileIsReportedAndTheOthersAreHandled) {
+    // The container's root lookup raises once, while the first file is handled.
+    int lookups = 0;
+    const QString root = home.data() + "/zem-shared";
+    const auto raisingOnce = [&](const QString&) -> QString {
+        if (lookups++ == 0) throw std::runtime_error("container lookup failed");
+        return root;
+    };
+    useServices(window, &queue, AppGroupContainer("zem-shared", raisingOnce), kSibling);
+    install(kSibling);
+    EXPECT_EQ(sink.codes(), Codes{16});
+    EXPECT_FALSE(QFileInfo::exists(installed("v9pl.dat")));
+    EXPECT_EQ(installedCount(), 4);
+    queue.advance(1.0);
+    EXPECT_EQ(opened.size(), 1u);
+
+    lookups = 0;
+    remove();
+    EXPECT_EQ(sink.codes(), (Codes{16, 17}));
+    EXPECT_EQ(installedCount(), 0);
 }
 
 TEST_F(V9URLSchemeTest, RemoveTakesOnlyTheFiveFiles) {
