@@ -19,6 +19,7 @@
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace zem {
@@ -427,6 +428,27 @@ TEST_F(V9URLSchemeTest, NoSecondAlertOverTheRootAndNoWindowAtAllStillHandleTheFi
     EXPECT_EQ(installedCount(), 5);
     queue.advance(1.0);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// Run under ThreadSanitizer too (suites named ...RaceTest): plain threads start the
+// requests, as the global pool does, while the main thread drains the manual queue.
+using V9URLSchemeRaceTest = V9URLSchemeTest;
+
+TEST_F(V9URLSchemeRaceTest, RequestsFromSeveralThreadsAreHandledInTurnOnTheMainQueue) {
+    constexpr int kRequests = 4;
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kRequests; ++i)
+        senders.emplace_back([] { V9URLScheme::installSharedResources(kSibling); });
+    std::size_t ran = 0;
+    while (ran < kRequests) ran += queue.drain();
+    for (std::thread& sender : senders) sender.join();
+    EXPECT_EQ(ran, std::size_t(kRequests));
+    EXPECT_EQ(window->alerts.size(), 1u); // the others found it over the root
+    EXPECT_EQ(installedCount(), 5);
+    queue.advance(1.0);
+    EXPECT_EQ(opened.size(), std::size_t(kRequests));
+    EXPECT_FALSE(window->alertOpen());
+    EXPECT_TRUE(sink.codes().empty());
 }
 
 TEST(V9URLScheme, TheAlertComesFromTheEndOfThePresentationChainButNeverOverAnAlertOnTheRoot) {
