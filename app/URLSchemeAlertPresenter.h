@@ -1,6 +1,7 @@
 // What the "zem://" URL actions ask of the view layer for their alerts: an alert with a
 // title and a message and no buttons over the application's window, which stays until
-// its owner closes it. The default presenter shows nothing. Main thread.
+// its owner closes it. Until the view layer installs one, there is none and nothing
+// shows. Main thread.
 #pragma once
 
 #include <QString>
@@ -24,9 +25,6 @@ public:
     // V9URLScheme::controllerForPresentingAlert); nullptr when there is none: no
     // window yet, or an alert already shown directly over the root.
     virtual std::shared_ptr<ShownAlert> popupAlert(const QString& title, const QString& message) = 0;
-
-    // The presenter used until the view layer installs its own: it never shows anything.
-    static std::shared_ptr<URLSchemeAlertPresenter> none();
 };
 
 } // namespace zem
