@@ -310,7 +310,150 @@ inline void rampFilterAndOutput(VoiceBlock* const* blocks, const float (*samples
     }
 }
 
+// A run of count samples for N blocks (count <= kVoiceRunLimit): the same steps in the same order
+// as rampFilterAndOutput, sample after sample, with the ramp and filter state held in locals for
+// the whole run and each lane's output added into its row of the run buffer. out*[j][l] is the
+// row of block j's lane l. Returns the voices fetched per sample (the masks stay as they are
+// during a run).
+template <int N>
+inline int renderBlocksRun(VoiceBlock* const* blocks, float* const (*outLeft)[kVoiceLaneCount],
+                           float* const (*outRight)[kVoiceLaneCount], int count,
+                           const InterpolationFilterSet* defaultSet) noexcept {
+    struct Ramp {
+        Float4 current, target, step;
+        void load(const float* c, const float* t, const float* s) noexcept {
+            current = Float4::load(c);
+            target = Float4::load(t);
+            step = Float4::load(s);
+        }
+        Float4 next() noexcept {
+            current = ramp(current, target, step);
+            return current;
+        }
+    };
+    Ramp cutoff[N], resonance[N], amplitude[N], panLeft[N], panRight[N];
+    Float4 feedback[N], s1[N], s2[N], s3[N], s4[N], f[N];
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        cutoff[j].load(b.cutoffCurrent, b.cutoffTarget, b.cutoffStep);
+        resonance[j].load(b.resonanceCurrent, b.resonanceTarget, b.resonanceStep);
+        amplitude[j].load(b.amplitudeCurrent, b.amplitudeTarget, b.amplitudeStep);
+        panLeft[j].load(b.panLeftCurrent, b.panLeftTarget, b.panLeftStep);
+        panRight[j].load(b.panRightCurrent, b.panRightTarget, b.panRightStep);
+        feedback[j] = Float4::load(b.feedback);
+        s1[j] = Float4::load(b.s1);
+        s2[j] = Float4::load(b.s2);
+        s3[j] = Float4::load(b.s3);
+        s4[j] = Float4::load(b.s4);
+        f[j] = Float4::load(b.f);
+    }
+    int voices = 0;
+    for (int t = 0; t < count; ++t) {
+        alignas(16) float samples[N][kVoiceLaneCount];
+        int fetched = 0;
+        for (int j = 0; j < N; ++j) fetched += fetchLanes(*blocks[j], defaultSet, samples[j]);
+        voices = fetched;
+        Float4 p[N], g[N], u[N];
+        for (int j = 0; j < N; ++j) {
+            p[j] = cutoff[j].next();
+            g[j] = resonance[j].next();
+        }
+        for (int j = 0; j < N; ++j) {
+            const Float4 i = s4[j] - g[j] * f[j];
+            const Float4 fb = f[j] + g[j] * i;
+            f[j] = i;
+            u[j] = Float4::load(samples[j]) * Float4::splat(kInputScale) - feedback[j] * fb;
+            u[j] = min(max(u[j], Float4::splat(-kFilterLimit)), Float4::splat(kFilterLimit));
+        }
+        for (int j = 0; j < N; ++j) s1[j] = u[j] + p[j] * (s1[j] - u[j]);
+        for (int j = 0; j < N; ++j) s2[j] = s1[j] + p[j] * (s2[j] - s1[j]);
+        for (int j = 0; j < N; ++j) s3[j] = s2[j] + p[j] * (s3[j] - s2[j]);
+        for (int j = 0; j < N; ++j) s4[j] = s3[j] + p[j] * (s4[j] - s3[j]);
+        for (int j = 0; j < N; ++j) {
+            const Float4 y = s4[j] * amplitude[j].next() * Float4::splat(kOutputScale);
+            alignas(16) float left[kVoiceLaneCount];
+            alignas(16) float right[kVoiceLaneCount];
+            (y * panLeft[j].next()).store(left);
+            (y * panRight[j].next()).store(right);
+            for (int l = 0; l < kVoiceLaneCount; ++l) {
+                outLeft[j][l][t] += left[l];
+                outRight[j][l][t] += right[l];
+            }
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        VoiceBlock& b = *blocks[j];
+        cutoff[j].current.store(b.cutoffCurrent);
+        resonance[j].current.store(b.resonanceCurrent);
+        amplitude[j].current.store(b.amplitudeCurrent);
+        panLeft[j].current.store(b.panLeftCurrent);
+        panRight[j].current.store(b.panRightCurrent);
+        s1[j].store(b.s1);
+        s2[j].store(b.s2);
+        s3[j].store(b.s3);
+        s4[j].store(b.s4);
+        f[j].store(b.f);
+    }
+    return voices;
+}
+
 } // namespace
+
+int renderVoiceRun(VoiceBlock* const* blocks, int blockCount, const float* accumulators, int accumulatorCount,
+                   float* runBuffer, int count) noexcept {
+    if (count <= 0) return 0;
+    if (count > kVoiceRunLimit) count = kVoiceRunLimit;
+    if (runBuffer != nullptr)
+        for (int a = 0; a < accumulatorCount; ++a)
+            std::memset(runBuffer + size_t(a) * kVoiceRunLimit, 0, sizeof(float) * size_t(count));
+    // Takes the output of a lane whose accumulator is not one of accumulators[0..accumulatorCount).
+    alignas(16) float sink[kVoiceRunLimit];
+    auto rowOf = [&](const float* accumulator) noexcept -> float* {
+        if (runBuffer != nullptr && accumulator != nullptr && accumulators != nullptr &&
+            accumulator >= accumulators && accumulator < accumulators + accumulatorCount)
+            return runBuffer + size_t(accumulator - accumulators) * kVoiceRunLimit;
+        return sink;
+    };
+    const InterpolationFilterSet* defaultSet = &interpolationFilterSet(0);
+    VoiceBlock* sounding[kFilterGroup];
+    float* left[kFilterGroup][kVoiceLaneCount];
+    float* right[kFilterGroup][kVoiceLaneCount];
+    int voices = 0;
+    int n = 0;
+    auto flush = [&]() noexcept {
+        switch (n) {
+        case 4:
+            voices += renderBlocksRun<4>(sounding, left, right, count, defaultSet);
+            break;
+        case 3:
+            voices += renderBlocksRun<3>(sounding, left, right, count, defaultSet);
+            break;
+        case 2:
+            voices += renderBlocksRun<2>(sounding, left, right, count, defaultSet);
+            break;
+        case 1:
+            voices += renderBlocksRun<1>(sounding, left, right, count, defaultSet);
+            break;
+        default:
+            break;
+        }
+        n = 0;
+    };
+    // Blocks are taken in order, kFilterGroup at a time: every accumulator row still receives
+    // its lanes' outputs in block and lane order, so each sum is the one of the per-sample renderer.
+    for (int k = 0; k < blockCount; ++k) {
+        VoiceBlock* block = blocks[k];
+        if (block == nullptr || block->activeMask == 0) continue;
+        for (int l = 0; l < kVoiceLaneCount; ++l) {
+            left[n][l] = rowOf(block->outLeft[l]);
+            right[n][l] = rowOf(block->outRight[l]);
+        }
+        sounding[n++] = block;
+        if (n == kFilterGroup) flush();
+    }
+    flush();
+    return voices;
+}
 
 int renderVoiceGroup(VoiceBlock* const* blocks, int blockCount, float* accumulators,
                      int accumulatorCount) noexcept {
