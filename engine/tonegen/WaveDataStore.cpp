@@ -5,10 +5,13 @@
 
 #include <bit>
 #include <cstdio>
-#include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace zem {
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20; // the buffer's length is a multiple of it
+} // namespace
 
 WaveDataStore& WaveDataStore::shared() {
     static WaveDataStore store{std::string()};
@@ -39,6 +42,10 @@ uint32_t WaveDataStore::sampleCount() const {
     return uint32_t(size_);
 }
 
+void WaveBufferUnmap::operator()(int16_t* p) const noexcept {
+    if (p != nullptr) munmap(p, bytes);
+}
+
 void WaveDataStore::load() {
     if (size_ != 0) return;
     // The shared store finds the file in the resource folder each time it loads.
@@ -56,8 +63,15 @@ void WaveDataStore::load() {
         if (count > capacity_) {
             samples_.reset(); // the old buffer goes before the new one is taken
             capacity_ = 0;
-            samples_.reset(new (std::nothrow) int16_t[count]);
-            if (samples_ != nullptr) capacity_ = count;
+            const size_t length = (count * sizeof(int16_t) + kHugePage - 1) / kHugePage * kHugePage;
+            void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                // Large pages where the system allows them: a few faults instead of one per 4 KiB.
+                madvise(p, length, MADV_HUGEPAGE);
+                samples_ = std::unique_ptr<int16_t[], WaveBufferUnmap>(static_cast<int16_t*>(p),
+                                                                       WaveBufferUnmap{length});
+                capacity_ = count;
+            }
         }
         uint8_t* raw = reinterpret_cast<uint8_t*>(samples_.get());
         // Read and unscrambled a piece at a time, each piece while it is still in the cache.

@@ -13,6 +13,12 @@
 
 namespace zem {
 
+// Returns the mapped pages of a wave buffer of `bytes` bytes.
+struct WaveBufferUnmap {
+    size_t bytes = 0;
+    void operator()(int16_t* p) const noexcept;
+};
+
 class WaveDataStore {
 public:
     // The process-wide store, reading "v9pl.dat" from the resource folder.
@@ -40,7 +46,7 @@ private:
     mutable std::recursive_mutex mutex_;
     // Little-endian file samples in host order: size_ of capacity_ in use. Allocated without
     // zero-filling, since the read fills every sample; kept when emptied, for a later load.
-    std::unique_ptr<int16_t[]> samples_;
+    std::unique_ptr<int16_t[], WaveBufferUnmap> samples_;
     size_t size_ = 0;
     size_t capacity_ = 0;
     int32_t useCount_ = 0;
