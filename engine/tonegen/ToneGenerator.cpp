@@ -242,9 +242,17 @@ void ToneGenerator::renderBlock(float* const* outputs, int count) noexcept {
         updateControlRate();
         processPendingStarts();
         const int run = quietRun(count - i);
-        voiceCount_ = renderVoiceRun(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_,
-                                     kPartOutputCount, runBuffer_, run);
-        if (outputs != nullptr) copyRun(outputs, i, run);
+        if (soundingVoices() == 0) {
+            // Nothing sounds: the run is zeros, written straight to the outputs.
+            voiceCount_ = 0;
+            if (outputs != nullptr)
+                for (int c = 0; c < kPartOutputCount; ++c)
+                    if (float* out = outputs[c]) std::memset(out + i, 0, sizeof(float) * size_t(run));
+        } else {
+            voiceCount_ = renderVoiceRun(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_,
+                                         kPartOutputCount, runBuffer_, run);
+            if (outputs != nullptr) copyRun(outputs, i, run);
+        }
         skipQuietSamples(run - 1);
         i += run;
     }
