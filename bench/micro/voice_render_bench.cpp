@@ -1,13 +1,15 @@
 // The voice renderer with all 16 blocks (64 voices) sounding: looped playback at mixed steps
 // through the resonant filter, one sample per call (the per-sample reference) and in runs of
 // 128 samples. Over a small wave that stays in the caches, and over a wave set larger than
-// the caches in which every voice plays its own stretch. Reported as ns_per_voice_sample.
+// the caches in which every voice plays its own stretch; the runs in four and in eight lanes. Reported as
+// ns_per_voice_sample.
 #include "engine/tonegen/DenormalFlushScope.h"
 #include "engine/tonegen/VoiceRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,8 +55,8 @@ struct VoiceSet {
                 b.amplitudeStep[l] = 1e-6f;
                 b.panLeftCurrent[l] = b.panLeftTarget[l] = 0.7f;
                 b.panRightCurrent[l] = b.panRightTarget[l] = 0.7f;
-                b.outLeft[l] = &acc[v % 9];
-                b.outRight[l] = &acc[9 + v % 9];
+                b.outLeft[l] = &acc[n % 2]; // two parts, a block each in turn
+                b.outRight[l] = &acc[9 + n % 2];
             }
         }
     }
@@ -90,9 +92,10 @@ void voiceRenderRuns(benchmark::State& state) {
                                                 set.runBuffer.data(), kSamplesPerIteration));
         benchmark::ClobberMemory();
     }
-    state.SetLabel(state.range(0) != 0 ? "wave set beyond the caches" : "wave in the caches");
+    state.SetLabel(std::string(state.range(0) != 0 ? "wave set beyond the caches" : "wave in the caches") +
+                   (state.range(1) != 0 ? ", eight lanes (AVX2) where available" : ", four lanes"));
     reportVoiceSamples(state);
 }
-BENCHMARK(voiceRenderRuns)->Arg(0)->Arg(1);
+BENCHMARK(voiceRenderRuns)->ArgsProduct({{0, 1}, {0, 1}});
 
 } // namespace

@@ -26,7 +26,9 @@ constexpr int kVoiceRunLimit = 128;
 // floats and is cleared first. Lanes map to rows by where their outLeft / outRight point in
 // accumulators[0..accumulatorCount), which the call does not touch; other lanes add nothing.
 // Returns the voices fetched per sample of the run. Expects denormals flushed by the caller.
+// Pairs of blocks run in eight lanes where the processor has AVX2, unless avx2 is false (the
+// four-lane form, which gives the same bits).
 int renderVoiceRun(VoiceBlock* const* blocks, int blockCount, const float* accumulators, int accumulatorCount,
-                   float* runBuffer, int count) noexcept;
+                   float* runBuffer, int count, bool avx2 = true) noexcept;
 
 } // namespace zem
