@@ -20,6 +20,7 @@ constexpr float kInputScale = 1.0f / 256.0f; // 16-bit sample to filter input
 constexpr float kOutputScale = 1.0f / 256.0f;
 constexpr float kFilterLimit = 32767.0f; // filter input clamp
 constexpr int kFilterGroup = 4;          // blocks whose filters run interleaved
+constexpr int kPrefetchBytes = 256;      // how far ahead of a lane's read the wave is fetched
 
 // Wraps or holds a lane whose position has reached its end.
 inline void endLane(VoiceBlock& block, int l) noexcept {
@@ -237,6 +238,8 @@ public:
         __m128i pb[kVoiceLaneCount];
         for (int l = 0; l < kVoiceLaneCount; ++l) {
             const int16_t* x = wave_[l] != nullptr ? wave_[l] + position[l] : kZeroWindow;
+            // A few cache lines ahead of the read: the 64 voices read 64 streams of the wave set.
+            _mm_prefetch(reinterpret_cast<const char*>(x) + kPrefetchBytes, _MM_HINT_T0);
             const char* row = set_[l] + rowOffset[l];
             const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
             pa[l] = _mm_madd_epi16(xs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
