@@ -206,6 +206,15 @@ public:
         }
         defaultSet_ = defaultSet;
         reload();
+        // After every sample a position lies below its end or, held, at it: when every end
+        // and the present positions leave a whole window inside the data, no window of this
+        // run reaches past it.
+        const __m128i endBiased = end_;
+        const __m128i positionBiased = _mm_xor_si128(position_, bias);
+        const int endPast = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(endBiased, lastStart_)));
+        const int positionPast =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(positionBiased, lastStart_)));
+        insideData_ = (lanes_ & (endPast | positionPast | tooShort_)) == 0;
     }
 
     void finish() noexcept { save(); }
@@ -219,9 +228,10 @@ public:
         const __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(3.0f)));
         const __m128 t = _mm_sub_ps(q, _mm_cvtepi32_ps(r));
         const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
-        const __m128i past = _mm_cmpgt_epi32(_mm_xor_si128(position_, bias), lastStart_);
-        const int atEdge = _mm_movemask_ps(_mm_castsi128_ps(past)) | tooShort_;
-        if ((lanes_ & atEdge) != 0) {
+        if (!insideData_ &&
+            (lanes_ &
+             (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_xor_si128(position_, bias), lastStart_))) |
+              tooShort_)) != 0) {
             // The last samples of the data: the per-sample code with its edge windows.
             save();
             alignas(16) float samples[kVoiceLaneCount];
@@ -295,6 +305,7 @@ private:
     __m128 fraction_{}, step_{};
     __m128i position_{}, end_{}, lastStart_{}, onMask_{}; // end_ and lastStart_ sign-flipped
     int lanes_ = 0;
+    bool insideData_ = false; // no window of the run's lanes can reach past the data
     int fetched_ = 0;
     int tooShort_ = 0;
 };

@@ -333,6 +333,7 @@ TEST(VoiceRenderer, RunsMatchThePerSampleRendererBitForBit) {
         float rampSamples;        // ramps finish after about this many samples
         int run;                  // samples per run
         bool rowPerBlock = false; // the four lanes of a block share their accumulators
+        bool toDataEnd = false;   // one-shots ending on the last samples of the data
     } cases[] = {
         {"long loops at steps below 1, runs of 1", 0.1f, 1.0f, true, 5000, 300.0f, 1},
         {"short loops wrapping at steps above 1", 1.0f, 8.0f, true, 12, 50.0f, 37},
@@ -340,6 +341,7 @@ TEST(VoiceRenderer, RunsMatchThePerSampleRendererBitForBit) {
         {"ramps ending inside a run", 0.3f, 2.5f, true, 800, 20.0f, 128},
         {"every filter set, odd runs", 0.9f, 3.0f, false, 3000, 500.0f, 77},
         {"blocks of one part each", 0.3f, 2.5f, true, 800, 60.0f, 128, true},
+        {"one-shots held on the last samples of the data", 0.5f, 3.0f, false, 300, 40.0f, 50, false, true},
     };
     for (bool avx2 : {false, true})
         for (const auto& c : cases) {
@@ -363,6 +365,10 @@ TEST(VoiceRenderer, RunsMatchThePerSampleRendererBitForBit) {
                     b.loopOn[l] = c.loops ? 1 : 0;
                     b.loopStart[l] = b.position[l];
                     b.loopEnd[l] = b.position[l] + 1 + rng() % c.maxLoop;
+                    if (c.toDataEnd) {
+                        b.loopEnd[l] = b.waveLength[l] - rng() % 4;
+                        b.position[l] = b.loopEnd[l] - 1 - rng() % c.maxLoop;
+                    }
                     b.interpolationFilter[l] =
                         &interpolationFilterSet(interpolationFilterSetForStep(b.step[l]));
                     auto ramp = [&](float& current, float& target, float& step, float scale) {
