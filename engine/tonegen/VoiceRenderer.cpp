@@ -181,6 +181,8 @@ inline int fetchLanes(VoiceBlock& block, const InterpolationFilterSet* defaultSe
 // fraction held in registers and everything that stays fixed during a run (the lanes fetched,
 // wave and filter pointers, steps, ends) set up once. A lane at the edge of its data or at its
 // end goes through the block's memory and the per-sample code, then the registers are reloaded.
+class PairFetch;
+
 class RunFetch {
 public:
     RunFetch() = default;
@@ -289,6 +291,8 @@ public:
     }
 
 private:
+    friend class PairFetch;
+
     void reload() noexcept {
         fraction_ = _mm_load_ps(block_->fraction);
         position_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_->position));
@@ -610,6 +614,144 @@ inline ZEM_AVX2 bool sameBits8(__m256 a, __m256 b) noexcept {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_castps_si256(a), _mm256_castps_si256(b))) == -1;
 }
 
+inline ZEM_AVX2 __m256i joinInt(__m128i a, __m128i b) noexcept {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+// The fetch of two blocks over a run in eight lanes (block A in 0-3, B in 4-7): the arithmetic
+// of RunFetch on every lane. Edges of the data and lane ends go through the two blocks' own
+// RunFetch, whose registers are handed over and back.
+class PairFetch {
+public:
+    ZEM_AVX2 void begin(VoiceBlock& a, VoiceBlock& b, const InterpolationFilterSet* defaultSet) noexcept {
+        half_[0].begin(a, defaultSet);
+        half_[1].begin(b, defaultSet);
+        lanes_ = half_[0].lanes_ | (half_[1].lanes_ << 4);
+        edgeFree_ = half_[0].insideData_ && half_[1].insideData_;
+        onMask_ = joinInt(half_[0].onMask_, half_[1].onMask_);
+        step_ = join(half_[0].step_, half_[1].step_);
+        end_ = joinInt(half_[0].end_, half_[1].end_);
+        lastStart_ = joinInt(half_[0].lastStart_, half_[1].lastStart_);
+        tooShort_ = half_[0].tooShort_ | (half_[1].tooShort_ << 4);
+        for (int l = 0; l < kVoiceLaneCount; ++l)
+            for (int h = 0; h < 2; ++h) {
+                wave_[h * kVoiceLaneCount + l] = half_[h].wave_[l];
+                set_[h * kVoiceLaneCount + l] = half_[h].set_[l];
+            }
+        load();
+    }
+
+    ZEM_AVX2 void finish() noexcept {
+        unload();
+        half_[0].finish();
+        half_[1].finish();
+    }
+
+    int fetched() const noexcept { return half_[0].fetched() + half_[1].fetched(); }
+
+    ZEM_AVX2 __m256 fetch() noexcept {
+        if (lanes_ == 0) return _mm256_setzero_ps();
+        const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        if (!edgeFree_ && (lanes_ & (_mm256_movemask_ps(_mm256_castsi256_ps(
+                                         _mm256_cmpgt_epi32(_mm256_xor_si256(position_, bias), lastStart_))) |
+                                     tooShort_)) != 0) {
+            unload();
+            const __m128 a = half_[0].fetch();
+            const __m128 b = half_[1].fetch();
+            load();
+            return join(a, b);
+        }
+        const __m256 q = _mm256_mul_ps(fraction_, _mm256_set1_ps(4.0f));
+        const __m256i r =
+            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(3.0f)));
+        const __m256 t = _mm256_sub_ps(q, _mm256_cvtepi32_ps(r));
+        alignas(32) uint32_t position[2 * kVoiceLaneCount];
+        alignas(32) uint32_t rowOffset[2 * kVoiceLaneCount];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(position), position_);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rowOffset),
+                           _mm256_slli_epi32(r, 4)); // 16 bytes per row
+        alignas(16) static const int16_t kZeroWindow[kInterpolationTapCount] = {};
+        __m256i pa[kVoiceLaneCount];
+        __m256i pb[kVoiceLaneCount];
+        for (int l = 0; l < kVoiceLaneCount; ++l) {
+            const int k = l + kVoiceLaneCount;
+            const int16_t* xa = wave_[l] != nullptr ? wave_[l] + position[l] : kZeroWindow;
+            const int16_t* xb = wave_[k] != nullptr ? wave_[k] + position[k] : kZeroWindow;
+            _mm_prefetch(reinterpret_cast<const char*>(xa) + kPrefetchBytes, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(xb) + kPrefetchBytes, _MM_HINT_T0);
+            const __m256i xs = joinInt(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xa)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(xb)));
+            const char* rowA = set_[l] + rowOffset[l];
+            const char* rowB = set_[k] + rowOffset[k];
+            pa[l] = _mm256_madd_epi16(xs, joinInt(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB))));
+            pb[l] =
+                _mm256_madd_epi16(xs, joinInt(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA + 16)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB + 16))));
+        }
+        // The four-lane reduction in each half.
+        auto reduce = [](const __m256i* p) ZEM_AVX2 {
+            const __m256i s01 =
+                _mm256_add_epi32(_mm256_unpacklo_epi32(p[0], p[1]), _mm256_unpackhi_epi32(p[0], p[1]));
+            const __m256i s23 =
+                _mm256_add_epi32(_mm256_unpacklo_epi32(p[2], p[3]), _mm256_unpackhi_epi32(p[2], p[3]));
+            return _mm256_add_epi32(_mm256_unpacklo_epi64(s01, s23), _mm256_unpackhi_epi64(s01, s23));
+        };
+        const __m256 a = _mm256_cvtepi32_ps(reduce(pa));
+        const __m256 b = _mm256_cvtepi32_ps(reduce(pb));
+        const __m256 sample =
+            _mm256_mul_ps(_mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t)), _mm256_set1_ps(kTapScale));
+
+        __m256 next = _mm256_add_ps(fraction_, step_);
+        const __m256i whole = _mm256_cvttps_epi32(
+            _mm256_min_ps(_mm256_max_ps(next, _mm256_setzero_ps()), _mm256_set1_ps(16777216.0f)));
+        next = _mm256_sub_ps(next, _mm256_cvtepi32_ps(whole));
+        __m256i moved = _mm256_add_epi32(position_, whole);
+        if (lanes_ != 0xFF) {
+            const __m256 onFloat = _mm256_castsi256_ps(onMask_);
+            next = _mm256_or_ps(_mm256_and_ps(onFloat, next), _mm256_andnot_ps(onFloat, fraction_));
+            moved =
+                _mm256_or_si256(_mm256_and_si256(onMask_, moved), _mm256_andnot_si256(onMask_, position_));
+        }
+        fraction_ = next;
+        position_ = moved;
+        const __m256i before = _mm256_cmpgt_epi32(end_, _mm256_xor_si256(moved, bias));
+        const int atEnd = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(before, onMask_)));
+        if (atEnd != 0) {
+            unload();
+            for (int h = 0; h < 2; ++h) {
+                half_[h].save();
+                for (int l = 0; l < kVoiceLaneCount; ++l)
+                    if ((atEnd >> (h * kVoiceLaneCount + l)) & 1) endLane(*half_[h].block_, l);
+                half_[h].reload();
+            }
+            load();
+        }
+        return sample;
+    }
+
+private:
+    ZEM_AVX2 void load() noexcept {
+        fraction_ = join(half_[0].fraction_, half_[1].fraction_);
+        position_ = joinInt(half_[0].position_, half_[1].position_);
+    }
+    ZEM_AVX2 void unload() noexcept {
+        half_[0].fraction_ = _mm256_castps256_ps128(fraction_);
+        half_[1].fraction_ = _mm256_extractf128_ps(fraction_, 1);
+        half_[0].position_ = _mm256_castsi256_si128(position_);
+        half_[1].position_ = _mm256_extracti128_si256(position_, 1);
+    }
+
+    RunFetch half_[2];
+    const int16_t* wave_[2 * kVoiceLaneCount] = {};
+    const char* set_[2 * kVoiceLaneCount] = {};
+    __m256 fraction_{}, step_{};
+    __m256i position_{}, end_{}, lastStart_{}, onMask_{};
+    int lanes_ = 0;
+    int tooShort_ = 0;
+    bool edgeFree_ = false;
+};
+
 // P pairs of blocks (blocks[0..2P)) over a run; as renderBlocksRun.
 template <int P>
 ZEM_AVX2 int renderPairsRun(VoiceBlock* const* blocks, float* const (*outLeft)[kVoiceLaneCount],
@@ -631,7 +773,7 @@ ZEM_AVX2 int renderPairsRun(VoiceBlock* const* blocks, float* const (*outLeft)[k
     };
     Ramp cutoff[P], resonance[P], amplitude[P], panLeft[P], panRight[P];
     __m256 feedback[P], s1[P], s2[P], s3[P], s4[P], f[P];
-    RunFetch fetch[2 * P];
+    PairFetch fetch[P];
     bool shared[2 * P];
     for (int j = 0; j < 2 * P; ++j) shared[j] = sharesRows(outLeft[j], outRight[j]);
     int voices = 0;
@@ -658,9 +800,9 @@ ZEM_AVX2 int renderPairsRun(VoiceBlock* const* blocks, float* const (*outLeft)[k
         s4[q] = loadPair(a.s4, b.s4);
         f[q] = loadPair(a.f, b.f);
     }
-    for (int j = 0; j < 2 * P; ++j) {
-        fetch[j].begin(*blocks[j], defaultSet);
-        voices += fetch[j].fetched();
+    for (int q = 0; q < P; ++q) {
+        fetch[q].begin(*blocks[2 * q], *blocks[2 * q + 1], defaultSet);
+        voices += fetch[q].fetched();
     }
     const __m256 inputScale = _mm256_set1_ps(kInputScale);
     const __m256 outputScale = _mm256_set1_ps(kOutputScale);
@@ -668,7 +810,7 @@ ZEM_AVX2 int renderPairsRun(VoiceBlock* const* blocks, float* const (*outLeft)[k
     const __m256 high = _mm256_set1_ps(kFilterLimit);
     for (int t = 0; t < count; ++t) {
         __m256 x[P], p[P], g[P], u[P];
-        for (int q = 0; q < P; ++q) x[q] = join(fetch[2 * q].fetch(), fetch[2 * q + 1].fetch());
+        for (int q = 0; q < P; ++q) x[q] = fetch[q].fetch();
         for (int q = 0; q < P; ++q) {
             p[q] = cutoff[q].next();
             g[q] = resonance[q].next();
@@ -699,7 +841,7 @@ ZEM_AVX2 int renderPairsRun(VoiceBlock* const* blocks, float* const (*outLeft)[k
                          left + h * kVoiceLaneCount, right + h * kVoiceLaneCount);
         }
     }
-    for (int j = 0; j < 2 * P; ++j) fetch[j].finish();
+    for (int q = 0; q < P; ++q) fetch[q].finish();
     for (int q = 0; q < P; ++q) {
         VoiceBlock& a = *blocks[2 * q];
         VoiceBlock& b = *blocks[2 * q + 1];
