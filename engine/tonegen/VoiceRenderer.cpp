@@ -618,6 +618,15 @@ inline ZEM_AVX2 __m256i joinInt(__m128i a, __m128i b) noexcept {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
+// The four-lane reduction of RunFetch in each half: lane l of half h sums p[l]'s half h.
+inline ZEM_AVX2 __m256i reduceHalves(const __m256i* p) noexcept {
+    const __m256i s01 =
+        _mm256_add_epi32(_mm256_unpacklo_epi32(p[0], p[1]), _mm256_unpackhi_epi32(p[0], p[1]));
+    const __m256i s23 =
+        _mm256_add_epi32(_mm256_unpacklo_epi32(p[2], p[3]), _mm256_unpackhi_epi32(p[2], p[3]));
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(s01, s23), _mm256_unpackhi_epi64(s01, s23));
+}
+
 // The fetch of two blocks over a run in eight lanes (block A in 0-3, B in 4-7): the arithmetic
 // of RunFetch on every lane. Edges of the data and lane ends go through the two blocks' own
 // RunFetch, whose registers are handed over and back.
@@ -689,16 +698,8 @@ public:
                 _mm256_madd_epi16(xs, joinInt(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA + 16)),
                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB + 16))));
         }
-        // The four-lane reduction in each half.
-        auto reduce = [](const __m256i* p) ZEM_AVX2 {
-            const __m256i s01 =
-                _mm256_add_epi32(_mm256_unpacklo_epi32(p[0], p[1]), _mm256_unpackhi_epi32(p[0], p[1]));
-            const __m256i s23 =
-                _mm256_add_epi32(_mm256_unpacklo_epi32(p[2], p[3]), _mm256_unpackhi_epi32(p[2], p[3]));
-            return _mm256_add_epi32(_mm256_unpacklo_epi64(s01, s23), _mm256_unpackhi_epi64(s01, s23));
-        };
-        const __m256 a = _mm256_cvtepi32_ps(reduce(pa));
-        const __m256 b = _mm256_cvtepi32_ps(reduce(pb));
+        const __m256 a = _mm256_cvtepi32_ps(reduceHalves(pa));
+        const __m256 b = _mm256_cvtepi32_ps(reduceHalves(pb));
         const __m256 sample =
             _mm256_mul_ps(_mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t)), _mm256_set1_ps(kTapScale));
 
