@@ -142,7 +142,7 @@ TEST(V9LocalizedMessage, TheShippedTextsFollowTheLanguage) {
 }
 
 // Run under ThreadSanitizer: the first use parses the tables while other threads ask.
-TEST(V9LocalizedMessageTsan, FourThreadsReadTextsFromTheFirstUseOn) {
+TEST(V9LocalizedMessageRaceTest, FourThreadsReadTextsFromTheFirstUseOn) {
     TestTables tables;
     tables.copyShipped();
     test::ScopedResourceFolder resources(tables.path());

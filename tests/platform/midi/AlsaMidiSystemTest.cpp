@@ -237,7 +237,7 @@ TEST(AlsaMidiSystemAllocationTest, FeedingEventsAllocatesNothing) {
 
 // Run under ThreadSanitizer too: the MIDI thread dispatches while the main thread adds
 // and removes endpoints.
-TEST(AlsaMidiSystemRaceTsan, EventsReachTheirEndpointOrAreDroppedAfterItsRemoval) {
+TEST(AlsaMidiSystemRaceTest, EventsReachTheirEndpointOrAreDroppedAfterItsRemoval) {
     FakeSequencer sequencer;
     sequencer.ports[{20, 0}] = kReadable; // stays: its input gets our port 1
     sequencer.ports[{23, 0}] = kReadable; // comes and goes: always our port 2
