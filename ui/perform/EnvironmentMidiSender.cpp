@@ -1,12 +1,14 @@
 #include "ui/perform/EnvironmentMidiSender.h"
 
 #include "app/bridge/AppEnvironment.h"
-#include "platform/clock/HostClock.h"
+#include "platform/ui/LayerClock.h"
 
 namespace zem {
 
+// The layer clock follows the host clock in the application and is set by hand in tests
+// and screenshots, so that every surface stamps its messages on one time line.
 uint64_t EnvironmentMidiSender::hostTime() const {
-    return HostClock::now();
+    return ui::LayerClock::instance().nowTicks();
 }
 
 void EnvironmentMidiSender::queueMidi(uint64_t hostTime, std::span<const uint8_t> bytes) {

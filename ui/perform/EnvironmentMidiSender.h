@@ -1,5 +1,6 @@
-// The application's MIDI sender: stamps messages with the present host time and hands
-// them to AppEnvironment::queueMidi, which adds the MIDI latency. main thread.
+// The application's MIDI sender: stamps messages with the layer clock's present time in
+// host-clock ticks and hands them to AppEnvironment::queueMidi, which adds the MIDI
+// latency. main thread.
 #pragma once
 
 #include "ui/perform/MidiSender.h"
