@@ -3,6 +3,7 @@
 #include "app/bridge/AppEnvironment.h"
 #include "app/bridge/BridgeFixtures.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/ui/LayerClock.h"
 #include "ui/perform/EnvironmentMidiSender.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,24 @@ TEST(EnvironmentMidiSender, HandsTheMessageToTheBridgeQueueAndIgnoresAnEmptyOne)
     environment.render(clock.ticks, {}, outputs, 256);
 
     EXPECT_EQ(log, (std::vector<std::string>{"midi e4 00 40 @0", "render 256"}));
-    EXPECT_GT(sender.hostTime(), 0u);
+}
+
+TEST(EnvironmentMidiSender, ThePresentHostTimeIsTheLayerClocksInTicks) {
+    test::FakeClock clock;
+    ManualMainQueue queue;
+    NotificationCenter center;
+    BridgeServices services;
+    services.clock = &clock;
+    services.mainQueue = &queue;
+    services.center = &center;
+    AppEnvironment environment(44100.0f, std::move(services));
+    EnvironmentMidiSender sender(environment);
+
+    ui::LayerClock& layerClock = ui::LayerClock::instance();
+    const bool wasManual = layerClock.isManual();
+    layerClock.setManual(true, 5.25);
+    EXPECT_EQ(sender.hostTime(), 5'250'000'000u);
+    layerClock.setManual(wasManual);
 }
 
 } // namespace
