@@ -97,6 +97,7 @@ void ViewHost::resizeEvent(QResizeEvent* event) {
 // --- Layout and painting ---
 
 void ViewHost::scheduleLayout() {
+    layoutRequested = true;
     if (layoutQueued) return;
     layoutQueued = true;
     QMetaObject::invokeMethod(
@@ -109,6 +110,8 @@ void ViewHost::scheduleLayout() {
 }
 
 void ViewHost::layoutTree() {
+    if (!layoutRequested) return;
+    layoutRequested = false;
     // A layout may ask for another (a size change of a subview); a few passes settle it.
     for (int pass = 0; pass < 4 && root; ++pass) {
         bool pending = false;
@@ -153,7 +156,11 @@ void ViewHost::invalidateTree(View* view) {
 void ViewHost::paintInto(QPainter& painter, const QRectF& dirty) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    painter.fillRect(dirty, Qt::black);
+    // The letterbox outside the root view is black; an opaque untransformed root covers it all.
+    const bool covered = root->backgroundColor().alpha() == 255 && root->transform().isIdentity() &&
+                         root->cornerRadius() == 0 && !root->isHidden() && root->alpha() == 1.0 &&
+                         !root->isAnimating() && root->frame().contains(dirty);
+    if (!covered) painter.fillRect(dirty, Qt::black);
     ViewPainter::paint(painter, root, ViewPainter::shownToSuperview(root), 1.0, dirty);
 }
 

@@ -111,7 +111,8 @@ private:
     std::vector<KeyHandler> keyHandlers;
     int nextKeyHandler = 1;
     bool layoutQueued = false;
-    QRegion pendingDirty; // window points, for renderDirty
+    bool layoutRequested = true; // some view asked for layout since the last pass
+    QRegion pendingDirty;        // window points, for renderDirty
 };
 
 } // namespace zem::ui
