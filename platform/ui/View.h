@@ -173,7 +173,8 @@ public:
     virtual void didMoveToHost() {}
 
     // --- Accessibility ---
-    QString accessibilityLabel() const { return axLabel; }
+    // Labels and buttons answer their text when none is set.
+    virtual QString accessibilityLabel() const { return axLabel; }
     void setAccessibilityLabel(const QString& label) { axLabel = label; }
     bool isAccessibilityElement() const { return axElement; }
     void setIsAccessibilityElement(bool element) { axElement = element; }

@@ -4,6 +4,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayerClock.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAccessibility.h"
 #include "platform/ui/ViewPainter.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ bool fromTouchScreen(const QMouseEvent* event) {
 
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
     hostList().push_back(this);
+    installViewAccessibility();
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

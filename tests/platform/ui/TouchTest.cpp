@@ -115,6 +115,25 @@ TEST_F(Touches, DeactivationHidingAndRemovalCancel) {
     EXPECT_EQ(left->calls.back(), "C:3");
 }
 
+TEST_F(Touches, WindowEventsCancelEveryTouch) {
+    const QEvent::Type kinds[] = {QEvent::WindowDeactivate, QEvent::WindowBlocked, QEvent::TouchCancel};
+    double t = now();
+    for (QEvent::Type kind : kinds) {
+        left->calls.clear();
+        touches().touch(1).down(QPointF(50, 50), t);
+        QEvent event(kind);
+        if (kind == QEvent::TouchCancel) {
+            QTouchEvent cancel(QEvent::TouchCancel);
+            QCoreApplication::sendEvent(&host(), &cancel);
+        } else {
+            QCoreApplication::sendEvent(&host(), &event);
+        }
+        EXPECT_EQ(left->calls, (Calls{"B:1", "C:1"})) << int(kind);
+        EXPECT_EQ(host().activeTouchCount(), 0) << int(kind);
+        t += 1;
+    }
+}
+
 TEST_F(Touches, LocationsArePerViewAndStampsAreSeconds) {
     auto* child = new View(QRectF(10, 20, 30, 30));
     left->addSubview(child);
