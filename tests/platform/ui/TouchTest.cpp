@@ -155,6 +155,16 @@ TEST_F(Touches, LocationsArePerViewAndStampsAreSeconds) {
     EXPECT_DOUBLE_EQ(probe->stamp, 1001.25);
 }
 
+TEST(TouchElapsed, EdgesHoldAtAnyTouchDownTime) {
+    // Whole-millisecond stamps far from zero: 0.12 s apart is exactly 0.12.
+    for (double down : {0.001, 1000.123, 86400.457, 4.0e6 + 0.999}) {
+        const double up = (std::round(down * 1000) + 120) / 1000;
+        EXPECT_EQ(touchElapsed(down, up), 0.12) << down;
+        EXPECT_LT(touchElapsed(down, up - 0.001), 0.12) << down;
+        EXPECT_EQ(touchElapsed(down, down), 0.0) << down;
+    }
+}
+
 // --- Conversion from Qt input ---
 
 class QtInput : public Touches {
