@@ -493,7 +493,7 @@ void ViewHost::wheelEvent(QWheelEvent* event) {
 
 int ViewHost::addKeyHandler(QObject* receiver, std::function<bool(QKeyEvent*)> handler) {
     const int id = nextKeyHandler++;
-    keyHandlers.push_back({id, receiver, std::move(handler)});
+    keyHandlers.push_back({id, receiver, receiver, std::move(handler)});
     return id;
 }
 
@@ -502,10 +502,10 @@ void ViewHost::removeKeyHandler(int id) {
 }
 
 bool ViewHost::handleKey(QKeyEvent* event) {
-    std::erase_if(keyHandlers, [](const KeyHandler& k) { return !k.receiver; });
+    std::erase_if(keyHandlers, [](const KeyHandler& k) { return k.raw && !k.receiver; });
     const std::vector<KeyHandler> handlers = keyHandlers;
     for (const KeyHandler& k : handlers)
-        if (k.receiver && k.handler(event)) return true;
+        if ((!k.raw || k.receiver) && k.handler(event)) return true;
     return false;
 }
 

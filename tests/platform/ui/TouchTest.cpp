@@ -220,5 +220,34 @@ TEST_F(QtInput, RightPressesGoUpAsSecondaryClicks) {
     EXPECT_EQ(host().activeTouchCount(), 0);
 }
 
+TEST_F(QtInput, KeysGoToHostHandlersAndWheelsUpFromTheViewUnderThePointer) {
+    std::vector<int> keys;
+    auto* gone = new QObject;
+    host().addKeyHandler(gone, [&](QKeyEvent*) { return keys.push_back(-1), true; });
+    host().addKeyHandler(nullptr, [&](QKeyEvent* e) {
+        if (e->type() == QEvent::KeyPress) keys.push_back(e->key());
+        return true;
+    });
+    delete gone;
+    QTest::keyClick(&host(), Qt::Key_Space);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Space}));
+
+    struct Wheels : View {
+        using View::View;
+        QPointF delta, at;
+        void wheel(const WheelInput& input) override {
+            delta = input.angleDelta;
+            at = input.locationIn(this);
+        }
+    };
+    auto* outer = add(new Wheels(QRectF(400, 400, 100, 100)));
+    outer->addSubview(new View(QRectF(10, 10, 20, 20)));
+    QWheelEvent wheel(QPointF(415, 420), QPointF(415, 420), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&host(), &wheel);
+    EXPECT_EQ(outer->delta, QPointF(0, 120));
+    EXPECT_EQ(outer->at, QPointF(15, 20));
+}
+
 } // namespace
 } // namespace zem::ui
