@@ -12,6 +12,7 @@ bool OfflineAudioDriver::open(double rate, uint32_t frameCount, AudioRenderCallb
                               void* renderContext) {
     close();
     requests.push_back({rate, frameCount});
+    callLog.push_back("open " + std::to_string(int(rate)) + " " + std::to_string(frameCount));
     failureTexts.clear();
     if (openFailure) {
         failureTexts.push_back("Offline: " + *openFailure);
@@ -26,13 +27,17 @@ bool OfflineAudioDriver::open(double rate, uint32_t frameCount, AudioRenderCallb
 }
 
 void OfflineAudioDriver::close() {
-    stop();
+    if (opened) {
+        callLog.push_back("close");
+    }
+    running.store(false);
     opened = false;
     callback = nullptr;
     context = nullptr;
 }
 
 bool OfflineAudioDriver::start() {
+    callLog.push_back("start");
     if (!opened) {
         return false;
     }
@@ -41,6 +46,7 @@ bool OfflineAudioDriver::start() {
 }
 
 void OfflineAudioDriver::stop() {
+    callLog.push_back("stop");
     running.store(false);
 }
 

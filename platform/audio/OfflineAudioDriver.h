@@ -42,8 +42,13 @@ public:
     void loseDevice();
     void signalUnderrun() { underruns.fetch_add(1); }
 
+    // The system changes the open stream's period by itself (a JACK buffer-size change).
+    void regrantFrames(uint32_t frames) { grantedFrames = frames; }
+
     uint64_t callbackCount() const { return callbacks.load(); }
     const std::vector<Request>& openRequests() const { return requests; } // every open tried
+    // The main-thread calls in order: "open RATE FRAMES", "start", "stop", "close".
+    const std::vector<std::string>& calls() const { return callLog; }
 
     static constexpr uint32_t kMaxPullFrames = 16384;
 
@@ -67,6 +72,7 @@ private:
     std::optional<std::string> openFailure;
     std::vector<Request> requests;
     std::vector<std::string> failureTexts;
+    std::vector<std::string> callLog;
     std::vector<float> buffer; // kMaxPullFrames stereo frames, allocated once
 
     AudioRenderCallback callback = nullptr;
