@@ -54,6 +54,15 @@ public:
     std::vector<double> rates;
 };
 
+std::string failuresOf(const AudioIO& io)
+{
+    std::string text;
+    for (const std::string& failure : io.outputStatus().failures) {
+        text += failure + "; ";
+    }
+    return text;
+}
+
 class JackServer {
 public:
     JackServer(const std::string& name, int rate) {
@@ -148,7 +157,7 @@ TEST_F(AudioIOJackTest, PlaysIn256FrameCallbacksWithTheServersLatency) {
         GTEST_SKIP() << server->failure;
     }
     makeEngine();
-    ASSERT_TRUE(io->buildGraph()) << io->outputStatus().failures.size();
+    ASSERT_TRUE(io->buildGraph()) << failuresOf(*io);
     io->start();
     queue.drain(); // the route change of the open
     EXPECT_EQ(io->outputStatus().system, "JACK");
@@ -164,11 +173,11 @@ TEST_F(AudioIOJackTest, AServerAt48kHzTakesTheFallback) {
         GTEST_SKIP() << server->failure;
     }
     makeEngine();
-    ASSERT_TRUE(io->buildGraph());
+    ASSERT_TRUE(io->buildGraph()) << failuresOf(*io);
     io->start();
     EXPECT_EQ(listener.rates, std::vector<double>{48000.0});
     EXPECT_EQ(io->sampleRate(), 48000.0);
-    ASSERT_TRUE(waitFor([&] { return listener.slices.load() >= 5; }, 5.0));
+    ASSERT_TRUE(waitFor([&] { return listener.slices.load() >= 5; }, 5.0)) << listener.slices.load();
 }
 
 TEST_F(AudioIOJackTest, AKilledServerInterruptsAndANewOneBringsTheSoundBack) {
@@ -181,7 +190,7 @@ TEST_F(AudioIOJackTest, AKilledServerInterruptsAndANewOneBringsTheSoundBack) {
         center.addObserver(kAudioSessionInterruptionNotification, [&](const Notification& n) {
             types.push_back(n.userInfo.integer(kAudioSessionInterruptionTypeKey).value_or(-1));
         });
-    ASSERT_TRUE(io->buildGraph());
+    ASSERT_TRUE(io->buildGraph()) << failuresOf(*io);
     io->start();
     ASSERT_TRUE(waitFor([&] { return listener.slices.load() > 0; }, 5.0));
 
