@@ -13,8 +13,7 @@ public:
 
     // source: the endpoint the message came from (its identifier in the MIDI layer).
     // hostTime: host-clock ticks, 0 for "as soon as possible".
-    virtual void receiveMidiAtTime(uint32_t source, std::span<const uint8_t> bytes,
-                                   uint64_t hostTime) = 0;
+    virtual void receiveMidiAtTime(uint32_t source, std::span<const uint8_t> bytes, uint64_t hostTime) = 0;
 };
 
 } // namespace zem

@@ -62,6 +62,23 @@ TEST(ManualMainQueueTest, PostsFromAnotherThreadKeepTheirOrder) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[i], i);
 }
 
+// Run under ThreadSanitizer too (suites named ...RaceTest).
+TEST(ManualMainQueueRaceTest, PostsFromAnotherThreadWhileTheMainThreadDrainsRunOnceInOrder) {
+    constexpr int kCount = 5000;
+    ManualMainQueue queue;
+    std::vector<int> ran;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 0; i < kCount; ++i) queue.post([&ran, i] { ran.push_back(i); });
+        done = true;
+    });
+    while (!done) queue.drain();
+    producer.join();
+    queue.drain();
+    ASSERT_EQ(ran.size(), std::size_t(kCount));
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(ran[i], i);
+}
+
 // Spins the Qt event loop until done or a generous limit.
 template <class Done> bool runEventsUntil(Done done) {
     QElapsedTimer timer;
