@@ -332,11 +332,11 @@ void AudioIO::InterAppSysExCallback(std::span<const uint8_t> bytes) noexcept {
 // ---- main thread: inter-app audio ----
 
 void AudioIO::PublishInterAppUnit() {
-    for (const uint32_t type : {fourCharCode("aurg"), fourCharCode("auri")}) {
+    for (const uint32_t type : {componentCode("aurg"), componentCode("auri")}) {
         AudioComponentDescription description;
         description.type = type;
-        description.subType = fourCharCode("Zem_");
-        description.manufacturer = fourCharCode("ovra");
+        description.subType = componentCode("Zem_");
+        description.manufacturer = componentCode("ovra");
         description.name = "Zem";
         description.version = 0;
         if (!publisher.publish(description)) {

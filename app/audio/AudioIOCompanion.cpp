@@ -60,7 +60,7 @@ void AudioIOCompanion::setupRoutingPort(const AudioBackend* remoteIOUnit) {
     senderPort = std::make_unique<AudioSenderPort>();
     senderPort->name = "Zem Gen";
     senderPort->title = "Zem App Output";
-    senderPort->description = {fourCharCode("aurg"), fourCharCode("Zem_"), fourCharCode("ovra"), "", 0};
+    senderPort->description = {componentCode("aurg"), componentCode("Zem_"), componentCode("ovra"), "", 0};
     senderPort->unit = remoteIOUnit;
     controller->addPort(senderPort.get());
     routingObserver = center.addObserver(AudioRoutingController::kConnectionsChangedNotification,

@@ -1,20 +1,25 @@
 #include "app/audio/AudioIOSettings.h"
 
+#include "app/V9AppGlobal.h"
+#include "platform/audio/RtAudioBackend.h"
+
 namespace zem {
 namespace {
 
-// Until the user defaults are reachable from here: the settings' own defaults.
-class DefaultAudioIOSettings : public AudioIOSettings {
+// The user's settings, read at every call.
+class StandardAudioIOSettings : public AudioIOSettings {
 public:
-    bool backgroundAudioEnabled() const override { return false; }
-    int64_t audioIOBufferSize() const override { return 128; }
-    std::string audioApi() const override { return "auto"; }
+    bool backgroundAudioEnabled() const override {
+        return V9AppGlobal::sharedInstance().backgroundAudioEnabled();
+    }
+    int64_t audioIOBufferSize() const override { return V9AppGlobal::sharedInstance().audioIOBufferSize(); }
+    std::string audioApi() const override { return RtAudioBackend::audioApiSetting(); }
 };
 
 } // namespace
 
 AudioIOSettings& AudioIOSettings::standard() {
-    static DefaultAudioIOSettings settings;
+    static StandardAudioIOSettings settings;
     return settings;
 }
 

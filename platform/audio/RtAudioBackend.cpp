@@ -1,6 +1,7 @@
 #include "platform/audio/RtAudioBackend.h"
 
 #include "platform/clock/HostClock.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <RtAudio.h>
 #include <algorithm>
@@ -56,6 +57,11 @@ const char* nameOf(int api) {
 }
 
 } // namespace
+
+std::string RtAudioBackend::audioApiSetting() {
+    const std::string value = UserDefaults::standard().stringForKey(kAudioApiKey).toStdString();
+    return value == "jack" || value == "pulse" || value == "alsa" ? value : "auto";
+}
 
 RtAudioBackend::RtAudioBackend(std::string audioApiSetting) : audioApi(std::move(audioApiSetting)) {
     currentBackend.store(this);

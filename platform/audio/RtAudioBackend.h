@@ -23,8 +23,10 @@ public:
     RtAudioBackend(const RtAudioBackend&) = delete;
     RtAudioBackend& operator=(const RtAudioBackend&) = delete;
 
-    // The "audio_api" key of the user defaults and its values.
+    // The "audio_api" key of the user defaults: "auto" (also when unset or unknown),
+    // "jack", "pulse" or "alsa".
     static constexpr const char* kAudioApiKey = "audio_api";
+    static std::string audioApiSetting();
 
     bool open(double sampleRate, uint32_t frames, AudioRenderCallback callback, void* context) override;
     void close() override;

@@ -54,8 +54,7 @@ public:
     std::vector<double> rates;
 };
 
-std::string failuresOf(const AudioIO& io)
-{
+std::string failuresOf(const AudioIO& io) {
     std::string text;
     for (const std::string& failure : io.outputStatus().failures) {
         text += failure + "; ";
@@ -98,10 +97,15 @@ public:
     }
     ~JackServer() { kill(); }
 
+    // Ends the server as a signal does. SIGTERM lets it leave JACK's registry of
+    // servers, which has few slots and keeps those of servers killed outright.
     void kill() {
         if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
         }
     }
 

@@ -191,11 +191,11 @@ TEST_F(AudioIOTest, BuildingPublishesTheUnitTwice) {
     make();
     ASSERT_TRUE(io->buildGraph());
     ASSERT_EQ(io->publishedUnits().size(), 2u);
-    EXPECT_EQ(io->publishedUnits()[0].type, fourCharCode("aurg"));
-    EXPECT_EQ(io->publishedUnits()[1].type, fourCharCode("auri"));
+    EXPECT_EQ(io->publishedUnits()[0].type, componentCode("aurg"));
+    EXPECT_EQ(io->publishedUnits()[1].type, componentCode("auri"));
     for (const AudioComponentDescription& d : io->publishedUnits()) {
-        EXPECT_EQ(d.subType, fourCharCode("Zem_"));
-        EXPECT_EQ(d.manufacturer, fourCharCode("ovra"));
+        EXPECT_EQ(d.subType, componentCode("Zem_"));
+        EXPECT_EQ(d.manufacturer, componentCode("ovra"));
         EXPECT_EQ(d.name, "Zem");
         EXPECT_EQ(d.version, 0u);
     }
