@@ -164,18 +164,17 @@ bool AudioIO::buildGraph() {
 }
 
 bool AudioIO::reopen() {
-    if (!session->graphBuilt() && !session->isOpen()) {
-        // The first build failed: try it again as a whole.
-        const bool ran = running.load();
-        const bool built = session->reopen() || buildGraph();
-        if (built && ran) {
-            start();
+    if (!session->graphBuilt()) {
+        // The build at start-up found no output, so nothing was started: build and start.
+        if (!buildGraph()) {
+            return false;
         }
-        return built;
+        start();
+        return true;
     }
-    const bool built = session->reopen();
+    const bool opened = session->reopen();
     running.store(session->isRunning());
-    return built;
+    return opened;
 }
 
 void AudioIO::start() {

@@ -115,13 +115,19 @@ bool RtAudioBackend::openWith(int apiToTry, double requestedRate, uint32_t reque
             return false;
         }
         const unsigned device = candidate->getDefaultOutputDevice();
-        DeviceRates rates;
-        const RtAudio::DeviceInfo info = candidate->getDeviceInfo(device);
-        if (info.probed) {
-            rates.supported = info.sampleRates;
-            rates.preferred = info.preferredSampleRate;
-        }
-        const double rate = chooseStreamRate(requestedRate, rates);
+        const auto deviceRates = [&] {
+            DeviceRates rates;
+            try {
+                const RtAudio::DeviceInfo info = candidate->getDeviceInfo(device);
+                if (info.probed) {
+                    rates.supported = info.sampleRates;
+                    rates.preferred = info.preferredSampleRate;
+                }
+            } catch (...) {
+                // Unknown rates: the request is tried as it is.
+            }
+            return rates;
+        };
 
         RtAudio::StreamParameters parameters;
         parameters.deviceId = device;
@@ -134,9 +140,23 @@ bool RtAudioBackend::openWith(int apiToTry, double requestedRate, uint32_t reque
         }
         options.streamName = "Zem";
         options.priority = std::max(sched_get_priority_min(SCHED_RR), sched_get_priority_max(SCHED_RR) - 10);
+
+        // The rate the device lists; when the request is refused although the device
+        // seemed to take it (its rates could not be read), its rates are read again,
+        // else 48,000 Hz is tried.
+        double rate = chooseStreamRate(requestedRate, deviceRates());
         unsigned frames = requestedFrames;
-        candidate->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, unsigned(rate), &frames, &streamCallback,
-                              this, &options, &streamError);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            frames = requestedFrames;
+            lastErrorText.clear();
+            candidate->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, unsigned(rate), &frames,
+                                  &streamCallback, this, &options, &streamError);
+            if (candidate->isStreamOpen() || rate != requestedRate) {
+                break;
+            }
+            const double retried = chooseStreamRate(requestedRate, deviceRates());
+            rate = retried != requestedRate ? retried : kFallbackSampleRate;
+        }
         if (!candidate->isStreamOpen()) {
             failureTexts.push_back(name + ": " +
                                    (lastErrorText.empty() ? "the stream did not open" : lastErrorText));
@@ -148,6 +168,7 @@ bool RtAudioBackend::openWith(int apiToTry, double requestedRate, uint32_t reque
         }
         grantedFrames = frames;
         audio = std::move(candidate);
+        stoppedHere = true; // opened, not yet started
         api = apiToTry;
         system = name;
         return true;
@@ -167,7 +188,7 @@ void RtAudioBackend::close() {
     try {
         // A JACK server that shuts down closes the stream on a thread of RtAudio's own;
         // let that finish before the object goes away.
-        if (api == RtAudio::UNIX_JACK && !audio->isStreamRunning()) {
+        if (api == RtAudio::UNIX_JACK && !audio->isStreamRunning() && !stoppedHere) {
             for (int i = 0; i < 50 && audio->isStreamOpen(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -196,6 +217,7 @@ bool RtAudioBackend::start() {
         if (!audio->isStreamRunning()) {
             audio->startStream();
         }
+        stoppedHere = false;
         return audio->isStreamRunning();
     } catch (...) {
         return false;
@@ -208,6 +230,7 @@ void RtAudioBackend::stop() {
     }
     CallScope scope;
     try {
+        stoppedHere = true;
         if (audio->isStreamRunning()) {
             audio->stopStream();
         }

@@ -56,6 +56,7 @@ private:
     uint32_t grantedFrames = 0;
     std::vector<std::string> failureTexts;
     std::string lastErrorText; // written only by main-thread calls into RtAudio
+    bool stoppedHere = false;  // the stream was stopped by stop(), not by itself
 
     AudioRenderCallback callback = nullptr;
     void* context = nullptr;

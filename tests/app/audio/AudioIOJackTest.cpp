@@ -1,6 +1,7 @@
 // The real backend on a JACK server with the dummy driver: no sound card needed.
 #include "AudioIOFixture.h"
 
+#include "platform/audio/JackServerLock.h"
 #include "platform/audio/RtAudioBackend.h"
 
 #include <QProcess>
@@ -117,6 +118,9 @@ private:
 
 class AudioIOJackTest : public ::testing::Test {
 protected:
+    // Declared first, so it is released after every server and client of the test.
+    JackServerLock lock;
+
     void SetUp() override {
         name = "zem-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
         if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) {

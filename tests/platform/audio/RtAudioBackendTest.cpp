@@ -1,5 +1,7 @@
 #include "platform/audio/RtAudioBackend.h"
 
+#include "platform/audio/JackServerLock.h"
+
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +40,7 @@ void silence(void*, float* interleaved, uint32_t frames, uint64_t) noexcept {
 }
 
 TEST(RtAudioBackendTest, WithoutAnyAudioSystemEverySystemSaysWhy) {
+    const test::JackServerLock lock;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string alsaConfig = folder.filePath("asound.conf").toStdString();
@@ -63,6 +66,7 @@ TEST(RtAudioBackendTest, WithoutAnyAudioSystemEverySystemSaysWhy) {
 }
 
 TEST(RtAudioBackendTest, OneNamedSystemIsTheOnlyOneTried) {
+    const test::JackServerLock lock;
     const ScopedEnvironment jack("JACK_DEFAULT_SERVER", "zem-absent-" + std::to_string(getpid()));
     RtAudioBackend backend("jack");
     if (backend.open(44100.0, 256, &silence, nullptr)) {
