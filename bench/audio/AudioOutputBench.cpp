@@ -2,7 +2,8 @@
 // backend, the bridge and the engine) on a running sound server, playing the dense
 // phrase (64 voices busy) in a loop through the bridge's MIDI queue. Prints the
 // underruns and the callback's average and maximum load.
-// usage: zem-audio-bench [--seconds S] [--frames N] [--api jack|pulse|alsa|auto]
+// usage: zem-audio-bench [--seconds S] [--frames N] [--api jack|pulse|alsa|auto] [--notes 0]
+// (--notes 0: no phrase, the engine idle, for the machine's own share of underruns)
 #include "MidiPhrase.h"
 #include "app/audio/AudioIO.h"
 #include "app/audio/AudioIOSettings.h"
@@ -50,6 +51,7 @@ std::vector<render::TimedMessage> densePhrase() {
 
 int main(int argc, char** argv) {
     double seconds = 60.0;
+    bool notes = true;
     BenchSettings settings;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
@@ -90,10 +92,17 @@ int main(int argc, char** argv) {
     int round = 0;
     double loadSum = 0.0, loadMax = 0.0, lastQueueTime = 0.0;
     long loadReads = 0;
+    constexpr double kWarmUp = 2.0; // s: underruns of the first seconds are counted apart
+    uint64_t warmUpUnderruns = 0;
+    bool warm = false;
     for (;;) {
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (now >= seconds) break;
-        while (true) {
+        if (!warm && now >= kWarmUp) {
+            warm = true;
+            warmUpUnderruns = io.underrunCount();
+        }
+        while (notes) {
             if (next == phrase.size()) {
                 next = 0;
                 ++round;
@@ -112,11 +121,12 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const AudioOutputStatus status = io.outputStatus();
-    std::printf(
-        "system %s, %u frames at %.0f Hz, %.0f s: underruns %llu, average load %.3f, maximum load %.3f\n",
-        status.system.c_str(), status.frames, status.sampleRate, seconds,
-        static_cast<unsigned long long>(io.underrunCount()), loadReads ? loadSum / double(loadReads) : 0.0,
-        loadMax);
+    std::printf("system %s, %u frames at %.0f Hz, %.0f s: underruns %llu (%llu in the first %.0f s), "
+                "average load %.3f, maximum load %.3f\n",
+                status.system.c_str(), status.frames, status.sampleRate, seconds,
+                static_cast<unsigned long long>(io.underrunCount()),
+                static_cast<unsigned long long>(warmUpUnderruns), kWarmUp,
+                loadReads ? loadSum / double(loadReads) : 0.0, loadMax);
     io.stopGraph();
     return 0;
 }
