@@ -164,6 +164,7 @@ bool AudioIO::buildGraph() {
 }
 
 bool AudioIO::reopen() {
+    backend->setSystemChoice(settings.audioApi());
     if (!session->graphBuilt()) {
         // The build at start-up found no output, so nothing was started: build and start.
         if (!buildGraph()) {

@@ -85,6 +85,7 @@ public:
     void SetSessionCategory();
     uint64_t underrunCount() const { return session->underrunCount(); }
     AudioOutputStatus outputStatus() const { return session->status(); }
+    // Opens the output anew with the settings' system (Preferences' OK); true when open.
     bool reopen();
     double sampleRate() const { return rate.load(); } // Hz, the granted one once open
     int32_t ioBufferSize() const { return bufferFrames; }

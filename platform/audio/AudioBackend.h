@@ -46,6 +46,9 @@ public:
     virtual std::vector<std::string> failures() const = 0;
     // Callbacks that arrived after the system ran out of sound (any thread).
     virtual uint64_t underrunCount() const = 0;
+    // The system the next open tries ("auto", "jack", "pulse", "alsa"); a backend with
+    // one system of its own ignores it.
+    virtual void setSystemChoice(const std::string& /*choice*/) {}
 };
 
 // What a device says of its rates: the ones it lists and the one it prefers (0: none).

@@ -40,6 +40,7 @@ public:
     std::string systemName() const override { return audio ? system : std::string(); }
     std::vector<std::string> failures() const override { return failureTexts; }
     uint64_t underrunCount() const override { return underruns.load(); }
+    void setSystemChoice(const std::string& choice) override { audioApi = choice; }
 
     // RtAudio's two callbacks; public only for the functions that forward to them.
     int renderFromStream(void* output, unsigned frames, unsigned status) noexcept;

@@ -1,0 +1,126 @@
+// artbuild: draws our own pictures (nothing copied) and writes them as
+// images/NAME@2x.png into the resource folder given as the argument. One table row
+// per picture: name, size in points, drawing. The same bytes every run.
+// Runs on Qt's offscreen platform.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr double kScale = 2.0; // pixels per point
+
+struct Picture {
+    const char* name;
+    QSizeF size; // points
+    std::function<void(QPainter&)> draw;
+};
+
+// Bar icons are drawn black on transparent and shown as templates in the tint colour.
+const QColor kInk(0, 0, 0);
+
+void drawBackChevron(QPainter& p) {
+    // 13 x 21: a left-pointing chevron, 3-point stroke with round joins.
+    QPainterPath path;
+    path.moveTo(11, 2);
+    path.lineTo(2.5, 10.5);
+    path.lineTo(11, 19);
+    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
+
+void drawActionIcon(QPainter& p) {
+    // 22 x 26: an open box with an arrow rising out of it.
+    const QPen pen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    QPainterPath box;
+    box.moveTo(7.5, 9.75);
+    box.lineTo(2.75, 9.75);
+    box.lineTo(2.75, 24.25);
+    box.lineTo(19.25, 24.25);
+    box.lineTo(19.25, 9.75);
+    box.lineTo(14.5, 9.75);
+    p.drawPath(box);
+    p.drawLine(QPointF(11, 1.75), QPointF(11, 16.5));
+    QPainterPath head;
+    head.moveTo(6.75, 6);
+    head.lineTo(11, 1.75);
+    head.lineTo(15.25, 6);
+    p.drawPath(head);
+}
+
+void drawJumelPadLed(QPainter& p) {
+    // 114 x 114: the X/Y pad's glow under the finger, the palette's lime opaque at the
+    // centre and fading to transparent at the edge.
+    const QPointF centre(57, 57);
+    QRadialGradient glow(centre, 57);
+    const QColor lime(216, 255, 134);
+    const auto at = [&lime](double alpha) {
+        QColor c = lime;
+        c.setAlphaF(float(alpha));
+        return c;
+    };
+    glow.setColorAt(0.0, at(1.0));
+    glow.setColorAt(0.15, at(0.9));
+    glow.setColorAt(0.4, at(0.45));
+    glow.setColorAt(0.7, at(0.12));
+    glow.setColorAt(1.0, at(0.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, 57, 57);
+}
+
+const Picture kPictures[] = {
+    {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
+    {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
+    {"JumelPadLed", QSizeF(114, 114), drawJumelPadLed},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artbuild RESOURCE_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/images");
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "artbuild: cannot make %s\n", qPrintable(folder));
+        return 1;
+    }
+    for (const Picture& picture : kPictures) {
+        const QSize pixels = (picture.size * kScale).toSize();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(kScale, kScale);
+            picture.draw(p);
+        }
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        // Fixed resolution so that nothing of the machine goes into the file.
+        image.setDotsPerMeterX(7559); // 192 DPI: two pixels per 96-DPI point
+        image.setDotsPerMeterY(7559);
+        const QString path = folder + QStringLiteral("/%1@2x.png").arg(QLatin1String(picture.name));
+        const QString temporary = path + QStringLiteral(".part");
+        if (!image.save(temporary, "PNG") || (QFile::exists(path) && !QFile::remove(path)) ||
+            !QFile::rename(temporary, path)) {
+            QFile::remove(temporary);
+            std::fprintf(stderr, "artbuild: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    QFile stamp(folder + QStringLiteral("/.artbuild"));
+    if (!stamp.open(QIODevice::WriteOnly)) return 1;
+    return 0;
+}
