@@ -111,7 +111,7 @@ bool RtAudioBackend::openWith(int apiToTry, double requestedRate, uint32_t reque
         }
         if (candidate->getDeviceCount() == 0) {
             failureTexts.push_back(
-                name + (apiToTry == RtAudio::UNIX_JACK ? ": no server is running" : ": no output device"));
+                name + (apiToTry == RtAudio::LINUX_ALSA ? ": no output device" : ": no server is running"));
             return false;
         }
         const unsigned device = candidate->getDefaultOutputDevice();
