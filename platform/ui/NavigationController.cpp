@@ -69,9 +69,13 @@ void NavigationController::loadView() {
 }
 
 Button* NavigationController::makeItem(const BarItem& item, bool left) {
-    auto* b = new Button(QRectF(0, 0, 60, kBarHeight), ButtonType::System);
+    auto* b = new Button(QRectF(0, 0, 60, kBarHeight));
     const QColor tint = systemColor(SystemColor::Tint);
+    QColor pressed = tint;
+    pressed.setAlphaF(0.3f);
     b->setTitleColor(tint);
+    b->setTitleColor(pressed, StateHighlighted);
+    b->setTintColor(tint);
     if (item.kind == BarItem::Kind::Action) {
         b->setImage(Image::named(QStringLiteral("BarActionIcon")));
         b->setAccessibilityLabel(QStringLiteral("Action"));

@@ -119,6 +119,12 @@ TEST_F(Popovers, PlacedAboveItsSourceInsideTheSurfaceAndShortenedWhenTooTall) {
     EXPECT_EQ(popover->calls, kAppear);
     EXPECT_TRUE(presenter->calls == kAppear) << "the presenter does not disappear";
 
+    button->setFrame(QRectF(990, 700, 30, 40)); // near the right edge: clamped inside the surface
+    popover->setPreferredContentSize(QSizeF(280, 330));
+    EXPECT_LE(plate().right(), 1024);
+    EXPECT_GE(plate().left(), 0);
+    EXPECT_NEAR(host().presentationOverlay()->popoverOf(popover)->arrowTip().x() + plate().left(), 1005, 15);
+
     popover->setPreferredContentSize(QSizeF(280, 704)); // resized while shown, too tall
     const QRectF tall = plate();
     EXPECT_GE(tall.top(), 0);
