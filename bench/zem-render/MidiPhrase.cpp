@@ -1,8 +1,12 @@
 #include "MidiPhrase.h"
 
-#include <smf.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zem::render {
 
@@ -29,24 +33,58 @@ std::vector<TimedMessage> phraseFromNotes(const std::vector<NoteSpec>& notes) {
     return out;
 }
 
-bool phraseFromMidiFile(const std::string& path, std::vector<TimedMessage>& out, std::string& error) {
-    smf_t* smf = smf_load(path.c_str());
-    if (!smf) {
-        error = "cannot read MIDI file \"" + path + "\"";
+bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes,
+                     std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "\"" + path + "\": " + std::strerror(errno);
         return false;
     }
-    smf_event_t* event = nullptr;
-    while ((event = smf_get_next_event(smf)) != nullptr) {
-        if (smf_event_is_metadata(event) || event->midi_buffer_length < 1) continue;
-        const uint8_t status = event->midi_buffer[0];
-        if (status < 0x80 || status >= 0xF0) continue; // channel messages only
-        TimedMessage m;
-        m.time = event->time_seconds;
-        m.length = std::min(3, int(event->midi_buffer_length));
-        for (int i = 0; i < m.length; ++i) m.bytes[i] = event->midi_buffer[i];
-        out.push_back(m);
+    if (!S_ISREG(st.st_mode)) {
+        error = "\"" + path + "\" is not a regular file";
+        return false;
     }
-    smf_delete(smf);
+    // O_NONBLOCK: a file swapped for a FIFO after the check still cannot block the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "\"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "\"" + path + "\" is not a regular file";
+        return false;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = "\"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    bytes.assign(size_t(st.st_size), 0);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got != bytes.size()) {
+        error = "\"" + path + "\" could not be read whole";
+        return false;
+    }
+    return true;
+}
+
+bool phraseFromMidiFile(const std::string& path, std::vector<TimedMessage>& out, std::string& error) {
+    constexpr size_t kMaxMidiFileBytes = 64u << 20;
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kMaxMidiFileBytes, bytes, error)) return false;
+    std::string why;
+    if (!readStandardMidiFile(bytes.data(), bytes.size(), out, why)) {
+        error = "MIDI file \"" + path + "\" refused: " + why;
+        return false;
+    }
     return true;
 }
 

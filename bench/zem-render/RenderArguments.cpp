@@ -71,12 +71,28 @@ LoadKind loadKindOf(const std::string& path) {
 }
 
 const char* renderUsage() {
-    return "usage: zem-render [--rate HZ] [--block FRAMES] [--mode program|combination|multi]\n"
-           "                  [--bank B --number N]\n"
-           "                  (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) [--tail SECONDS]\n"
-           "                  [--load FILE.zemall|.v9all|.cards|.v9c|.v9m|.v9p|.fxb|.fxp]... [--syx "
-           "FILE.syx]\n"
-           "                  --out FILE.wav [--stats]\n";
+    return "usage: zem-render [options] (--midi FILE.mid | --notes NOTE:VEL:START:DUR[:CH],...) --out "
+           "FILE.wav\n"
+           "\n"
+           "  --out FILE.wav      32-bit float stereo WAV, written only once every input is accepted\n"
+           "  --midi FILE.mid     Standard MIDI File, format 0 or 1\n"
+           "  --notes LIST        NOTE 0-127 : VEL 1-127 : START s : DUR s [: CH 1-16, default 1],\n"
+           "                      comma-separated; the phrase must end within 3600 s\n"
+           "  --rate HZ           device rate, 8000-192000 (default 44100)\n"
+           "  --block FRAMES      frames per device block, 1-65536 (default 128)\n"
+           "  --mode MODE         program, combination or multi (default program)\n"
+           "  --bank B --number N card bank 0-41 and sound 0-127 to select before playing\n"
+           "                      (default: the start-up sound). Factory banks 0-21 and 26-36,\n"
+           "                      user banks 22-25 (SysEx imports land there), libraries 37-41\n"
+           "  --tail SECONDS      rendered after the last event, 0-600 (default 2)\n"
+           "  --load FILE         applied in order before playing: .zemall/.v9all session,\n"
+           "                      .cards card library, .v9c/.v9m/.v9p chunk, .fxb/.fxp VST file\n"
+           "  --syx FILE.syx      System Exclusive dump imported before playing\n"
+           "  --stats             print frames, seconds, CPU time, peak voices and level\n"
+           "  --help              print this text\n"
+           "\n"
+           "Exit status: 0 written, 2 refused (bad argument, missing or malformed input, missing\n"
+           "wave data or factory banks).\n";
 }
 
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error) {
@@ -91,7 +107,10 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             return true;
         };
         std::string v;
-        if (arg == "--stats") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            return true;
+        } else if (arg == "--stats") {
             out.stats = true;
         } else if (arg == "--rate") {
             if (!value(v)) return false;
@@ -152,6 +171,10 @@ bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::stri
             for (std::string item; std::getline(in, item, ',');) {
                 NoteSpec note;
                 if (!parseNote(item, note, error)) return false;
+                if (note.start + note.duration > kMaxPhraseSeconds) {
+                    error = "bad note \"" + item + "\": the phrase must end within 3600 s";
+                    return false;
+                }
                 out.notes.push_back(note);
             }
         } else {

@@ -26,6 +26,7 @@ struct RenderArguments {
     std::string outFile;
     std::string syxFile; // System Exclusive dump imported before playing
     bool stats = false;
+    bool help = false; // --help: print the usage and stop
     // Files applied in order before playing, chosen by extension: a session
     // (".zemall", ".v9all"), a card library (".cards", slots of "library.cards"),
     // a combination, multi or program chunk file (".v9c", ".v9m", ".v9p"), a VST
@@ -41,5 +42,8 @@ LoadKind loadKindOf(const std::string& path);
 bool parseRenderArguments(int argc, char** argv, RenderArguments& out, std::string& error);
 
 const char* renderUsage();
+
+// The longest phrase rendered: its last event at most this long after time 0.
+constexpr double kMaxPhraseSeconds = 3600.0;
 
 } // namespace zem::render

@@ -1,21 +1,33 @@
 // Offline render tool: drives the plug-in object exactly as the application's
 // bridge does (one MIDI event per processEvents call at its frame offset, then
 // processReplacing with no inputs and two outputs, in device blocks) and writes
-// the result as a 32-bit float stereo WAV file.
+// the result as a 32-bit float stereo WAV file. Every input is read and accepted
+// before the output is written, through a temporary file renamed over it, so a
+// refused run leaves an existing output untouched.
 #include "MidiPhrase.h"
 #include "RenderArguments.h"
 
+#include "engine/host/BundleResourcePath.h"
+#include "engine/host/ChunkHeader.h"
+#include "engine/host/SysExFormat.h"
+#include "engine/host/SysExIdentifiers.h"
 #include "engine/plugin/CV9Vst.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zem;
 using namespace zem::render;
@@ -28,6 +40,156 @@ double processCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+int refuse(const std::string& text) {
+    std::fprintf(stderr, "zem-render: %s\n", text.c_str());
+    return 2;
+}
+
+// The wave data and the factory banks the engine plays from, with the build target
+// that makes each.
+bool resourcesPresent(std::string& error) {
+    struct Resource {
+        const char* file;
+        const char* target;
+    };
+    const Resource resources[] = {{"v9pl.dat", "zem_engine"},
+                                  {"preset_prog.bin", "factory_banks"},
+                                  {"preset_combi.bin", "factory_banks"},
+                                  {"preset_drumkit.bin", "factory_banks"}};
+    for (const Resource& r : resources) {
+        const std::string path = bundleResourcePath(r.file);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = std::string(r.file) + " is missing (looked for \"" + path + "\"); build the " + r.target +
+                    " target first, e.g. cmake --build --preset release --target " + r.target;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why the import of a System Exclusive file would fail, read from the bytes; empty
+// when the dump passes these checks. A second dump after the first is reported.
+std::string sysExProblem(const std::string& path, const std::vector<uint8_t>& d) {
+    if (d.empty()) return "the file is empty";
+    if (d[0] != kSysExStart) return "it does not start with F0 (not a System Exclusive dump)";
+    size_t end = 1;
+    while (end < d.size() && d[end] != kSysExEnd) {
+        if (d[end] & 0x80) {
+            char text[96];
+            std::snprintf(text, sizeof text, "data byte 0x%02X with bit 7 set at offset %zu", d[end], end);
+            return text;
+        }
+        ++end;
+    }
+    if (end >= d.size()) return "no end byte (F7): the dump is truncated";
+    if (end + 1 < kSysExMinimumBytes) return "truncated: " + std::to_string(end + 1) + " bytes";
+    if (d[kSysExManufacturerByte] != kSysExManufacturerId || (d[kSysExChannelByte] >> 4) != 3 ||
+        (d[kSysExModelByte] != kSysExV9ModelId && d[kSysExModelByte] != kSysExR4ModelId))
+        return "unknown manufacturer or model";
+    const SysExHeader header = parseSysExEnvelope(d.data(), d.size());
+    if (header.type == kSysExNotRecognised) return "unknown dump type (function code)";
+    if (!findSysExLayout(header, d.data()))
+        return "unlisted length " + std::to_string(header.length) + " for its model and type";
+    for (size_t i = end + 1; i < d.size(); ++i) {
+        if (d[i] == kSysExStart) {
+            std::fprintf(stderr, "zem-render: a second dump in \"%s\" (offset %zu) is ignored\n",
+                         path.c_str(), i);
+            break;
+        }
+    }
+    return {};
+}
+
+const char* chunkCheckText(ChunkCheck check) {
+    switch (check) {
+    case ChunkCheck::Short:
+        return "shorter than a chunk of its kind";
+    case ChunkCheck::Oversized:
+        return "longer than a chunk of its kind";
+    case ChunkCheck::BadId:
+        return "not a chunk of its kind (identifier)";
+    case ChunkCheck::BadSize:
+        return "its size field does not match";
+    case ChunkCheck::BadVersion:
+        return "a version this engine does not read";
+    case ChunkCheck::Compressed:
+        return "compressed, which this kind never is";
+    case ChunkCheck::BadPluginId:
+        return "made by another plug-in";
+    case ChunkCheck::Accepted:
+        break;
+    }
+    return "refused";
+}
+
+// Why a file of this kind would not load, when the host gives no text of its own.
+std::string loadProblem(CV9Host& host, const std::string& path, LoadKind kind) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readRegularFile(path, 64u << 20, bytes, error)) return error;
+    if (kind == LoadKind::CardLibrary && bytes.size() != CV9Host::kCardLibraryFileSize)
+        return std::to_string(bytes.size()) + " bytes; a card library has " +
+               std::to_string(CV9Host::kCardLibraryFileSize);
+    if (kind == LoadKind::Program) {
+        const size_t total = chunkTotalSize(ChunkKind::Program);
+        if (bytes.size() != total)
+            return std::to_string(bytes.size()) + " bytes; a program chunk file has " + std::to_string(total);
+        return chunkCheckText(host.checkChunk(bytes.data(), bytes.size(), ChunkKind::Program));
+    }
+    return "refused";
+}
+
+// A temporary file beside the output, renamed over it once the whole render is in.
+struct OutputFile {
+    std::string target, temporary;
+    SNDFILE* file = nullptr;
+    int fd = -1;
+
+    bool open(const std::string& path, double rate, std::string& error) {
+        target = path;
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+            temporary = path + ".rendering-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) {
+            error = "cannot write beside \"" + path + "\": " + std::strerror(errno);
+            return false;
+        }
+        SF_INFO info{};
+        info.samplerate = int(std::lround(rate));
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        if (!file) {
+            error = "cannot write \"" + path + "\": " + sf_strerror(nullptr);
+            discard();
+            return false;
+        }
+        return true;
+    }
+    bool commit(std::string& error) {
+        sf_close(file);
+        file = nullptr;
+        const bool ok = ::fsync(fd) == 0 && ::close(fd) == 0;
+        fd = -1;
+        if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+            error = "writing \"" + target + "\" failed: " + std::strerror(errno);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+    void discard() {
+        if (file) sf_close(file);
+        file = nullptr;
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,34 +199,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zem-render: %s\n%s", error.c_str(), renderUsage());
         return 2;
     }
+    if (args.help) {
+        std::fputs(renderUsage(), stdout);
+        return 0;
+    }
+    if (!resourcesPresent(error)) return refuse(error);
+
+    // Every file named on the command line must be a regular file that is there.
+    std::vector<std::string> inputs = args.loadFiles;
+    if (!args.midiFile.empty()) inputs.push_back(args.midiFile);
+    if (!args.syxFile.empty()) inputs.push_back(args.syxFile);
+    for (const std::string& path : inputs) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return refuse("\"" + path + "\": " + std::strerror(errno));
+        if (!S_ISREG(st.st_mode)) return refuse("\"" + path + "\" is not a regular file");
+    }
 
     std::vector<TimedMessage> phrase;
     if (!args.midiFile.empty()) {
-        if (!phraseFromMidiFile(args.midiFile, phrase, error)) {
-            std::fprintf(stderr, "zem-render: %s\n", error.c_str());
-            return 2;
-        }
+        if (!phraseFromMidiFile(args.midiFile, phrase, error)) return refuse(error);
     } else {
         phrase = phraseFromNotes(args.notes);
     }
+    if (!phrase.empty() && phrase.back().time > kMaxPhraseSeconds) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "the phrase ends %.0f s after its start; at most %.0f s are rendered",
+                      phrase.back().time, kMaxPhraseSeconds);
+        return refuse(text);
+    }
 
-    SF_INFO info{};
-    info.samplerate = int(std::lround(args.rate));
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(args.outFile.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        std::fprintf(stderr, "zem-render: cannot write \"%s\": %s\n", args.outFile.c_str(),
-                     sf_strerror(nullptr));
-        return 2;
+    std::vector<uint8_t> dump;
+    if (!args.syxFile.empty()) {
+        if (!readRegularFile(args.syxFile, kSysExMaxFileBytes, dump, error)) return refuse(error);
+        const std::string problem = sysExProblem(args.syxFile, dump);
+        if (!problem.empty()) return refuse("\"" + args.syxFile + "\" was not imported: " + problem);
     }
 
     auto plugin = std::make_unique<CV9Vst>(nullptr);
-    if (!plugin->initializeInstance()) {
-        std::fprintf(stderr, "zem-render: the engine did not start\n");
-        sf_close(file);
-        return 2;
-    }
+    if (!plugin->initializeInstance()) return refuse("the engine did not start");
     plugin->setSampleRate(float(args.rate));
     plugin->setBlockSize(args.block);
     plugin->resume();
@@ -75,10 +248,8 @@ int main(int argc, char** argv) {
         int32_t type = -1;
         if (!host->ImportSyx(args.syxFile.c_str(), &type, 0)) {
             const char* why = host->getSysExImportFailure();
-            std::fprintf(stderr, "zem-render: \"%s\" was not imported: %s\n", args.syxFile.c_str(),
-                         why ? why : "refused");
-            sf_close(file);
-            return 1;
+            plugin->terminateInstance();
+            return refuse("\"" + args.syxFile + "\" was not imported: " + (why ? why : "refused"));
         }
         std::fprintf(stderr, "zem-render: imported \"%s\" (dump type %d)\n", args.syxFile.c_str(), int(type));
     }
@@ -93,7 +264,8 @@ int main(int argc, char** argv) {
     // apply to the mode then current.
     for (const std::string& path : args.loadFiles) {
         bool loaded = false;
-        switch (loadKindOf(path)) {
+        const LoadKind kind = loadKindOf(path);
+        switch (kind) {
         case LoadKind::Session:
             loaded = host->loadSessionFile(path.c_str(), 0);
             break;
@@ -119,14 +291,19 @@ int main(int argc, char** argv) {
             break;
         }
         if (!loaded) {
-            const std::string reason = host->getLastFileFailure();
-            std::fprintf(stderr, "zem-render: cannot load \"%s\"%s%s\n", path.c_str(),
-                         reason.empty() ? "" : ": ", reason.c_str());
-            sf_close(file);
+            std::string reason = host->getLastFileFailure();
+            if (reason.empty()) reason = loadProblem(*host, path, kind);
             plugin->terminateInstance();
-            return 2;
+            return refuse("cannot load \"" + path + "\": " + reason);
         }
     }
+
+    OutputFile output;
+    if (!output.open(args.outFile, args.rate, error)) {
+        plugin->terminateInstance();
+        return refuse(error);
+    }
+    SNDFILE* file = output.file;
 
     const double lastTime = phrase.empty() ? 0.0 : phrase.back().time;
     const int64_t totalFrames = int64_t(std::ceil((lastTime + args.tail) * args.rate));
@@ -161,13 +338,16 @@ int main(int argc, char** argv) {
             peak = std::max({peak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
         }
         if (sf_writef_float(file, interleaved.data(), frames) != frames) {
-            std::fprintf(stderr, "zem-render: writing \"%s\" failed\n", args.outFile.c_str());
-            sf_close(file);
-            return 2;
+            output.discard();
+            plugin->terminateInstance();
+            return refuse("writing \"" + args.outFile + "\" failed");
         }
     }
     const double cpuSeconds = processCpuSeconds() - cpuStart;
-    sf_close(file);
+    if (!output.commit(error)) {
+        plugin->terminateInstance();
+        return refuse(error);
+    }
 
     if (args.stats) {
         const double seconds = double(totalFrames) / args.rate;

@@ -2,8 +2,6 @@
 
 #include "engine/host/HostConstants.h"
 
-#include <new>
-
 namespace zem {
 
 std::atomic<int> CGVTHost::liveCount{0};
@@ -15,8 +13,7 @@ CGVTHost::CGVTHost(CGVTHostOwner* hostOwner)
 }
 
 CGVTHost::~CGVTHost() {
-    listenerCount = 0;
-    listeners.clear();
+    listenerCount.store(0, std::memory_order_relaxed);
     liveCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -25,12 +22,10 @@ int CGVTHost::liveHostCount() {
 }
 
 bool CGVTHost::addListener(CGVTHostListener* listener) {
-    try {
-        listeners.push_back(listener);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    listenerCount = int32_t(listeners.size());
+    const int32_t count = listenerCount.load(std::memory_order_relaxed);
+    if (count >= kMaxListeners) return false;
+    listeners[size_t(count)].store(listener, std::memory_order_relaxed);
+    listenerCount.store(count + 1, std::memory_order_release);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/host/CGVTHostListener.h"
 #include "engine/host/CGVTHostOwner.h"
 
+#include "engine/host/EngineMutex.h"
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -23,9 +25,12 @@ public:
     CGVTHost& operator=(const CGVTHost&) = delete;
 
     // Appends a listener; listeners are never removed and one added twice is
-    // called twice. False, with nothing changed, when memory runs out.
+    // called twice. Safe while another thread notifies: the slot is filled before the
+    // count that covers it is published. False, with nothing changed, when all
+    // kMaxListeners slots are taken. Registration from two threads at once is not.
+    static constexpr int32_t kMaxListeners = 64;
     bool addListener(CGVTHostListener* listener);
-    int32_t getListenerCount() const { return listenerCount; }
+    int32_t getListenerCount() const { return listenerCount.load(std::memory_order_acquire); }
 
     // Rendering (render thread).
     virtual void process(float** inputs, float** outputs, int32_t frames) = 0;
@@ -82,21 +87,23 @@ public:
     static int liveHostCount();
 
 protected:
-    // Calls f on every listener, the last registered first. The count is read once.
+    // Calls f on every listener, the last registered first. The count is read once,
+    // with acquire order, so every slot it covers is seen filled; no lock, no allocation.
     template <class F> void forEachListener(F&& f) const {
-        const int32_t count = listenerCount;
-        for (int32_t i = count - 1; i >= 0; --i) f(listeners[size_t(i)]);
+        const int32_t count = listenerCount.load(std::memory_order_acquire);
+        for (int32_t i = count - 1; i >= 0; --i) f(listeners[size_t(i)].load(std::memory_order_relaxed));
     }
 
-    CGVTHostOwner* owner;                     // not owned
-    std::vector<CGVTHostListener*> listeners; // not owned
-    int32_t listenerCount = 0;
-    float sampleRate;          // Hz
-    int32_t blockSize;         // samples
-    std::atomic<int32_t> mode; // HostMode; read by MIDI handling on the render thread
-    int32_t programNumber;
-    std::recursive_mutex engineLock; // guards every call into the tone generator
-    std::recursive_mutex effectLock; // guards effect processing and effect changes
+    CGVTHostOwner* owner; // not owned
+    // Fixed slots, never moved, so a walk on another thread never sees freed storage.
+    std::array<std::atomic<CGVTHostListener*>, kMaxListeners> listeners{}; // not owned
+    std::atomic<int32_t> listenerCount{0};
+    float sampleRate;                   // Hz
+    int32_t blockSize;                  // samples
+    std::atomic<int32_t> mode;          // HostMode; read by MIDI handling on the render thread
+    std::atomic<int32_t> programNumber; // changed by program changes on the render thread too
+    mutable EngineMutex engineLock;     // guards every call into the tone generator
+    mutable EngineMutex effectLock;     // guards effect processing and effect changes
 
 private:
     static std::atomic<int> liveCount;

@@ -1,5 +1,7 @@
 #include "engine/host/CHfcFile.h"
 
+#include <unistd.h>
+
 namespace zem {
 
 CHfcFile::~CHfcFile() = default;
@@ -23,6 +25,17 @@ bool CHfcFile::open(const char* path, int32_t flags) {
     stream = std::fopen(path, modeText);
     opened = stream != nullptr;
     return opened;
+}
+
+bool CHfcFile::openDescriptorForWriting(int descriptor) {
+    if (stream) close();
+    stream = ::fdopen(descriptor, "wb");
+    opened = stream != nullptr;
+    return opened;
+}
+
+bool CHfcFile::flushToDisk() {
+    return stream && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
 }
 
 bool CHfcFile::close() {

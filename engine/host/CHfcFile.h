@@ -26,6 +26,12 @@ public:
     // True, with the open flag set, when the stream opened. A file already open is
     // closed first.
     virtual bool open(const char* path, int32_t flags);
+    // Writes through a descriptor the caller created (for writing, binary); the
+    // stream takes it over and close closes it. False, descriptor left open, when no
+    // stream could be made.
+    bool openDescriptorForWriting(int descriptor);
+    // Flushes the stream's buffer and the file's data to the disk.
+    bool flushToDisk();
     // True when a stream was open and closing succeeded; stream and flag are
     // cleared in every case.
     virtual bool close();

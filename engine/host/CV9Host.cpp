@@ -42,8 +42,7 @@ CV9Host::CV9Host(CGVTHostOwner* hostOwner) : CGVTHost(hostOwner) {
 CV9Host::~CV9Host() {
     masterUnit.reset();
     for (auto& unit : insertUnits) unit.reset();
-    listenerCount = 0;
-    listeners.clear();
+    listenerCount.store(0, std::memory_order_relaxed);
     renderOwner = nullptr;
     engineHostCount.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -6,23 +6,37 @@
 // Threading rule for engine data
 // ------------------------------
 // Two threads mutate engine data: the main thread (edits, selections, loads) and the
-// render thread (MIDI drained from the host event ring at the start of each block).
-// The render thread holds the engine lock while it drains MIDI and while it calls the
-// tone generator; it reads what it mixes (playing records, audible mask, holds and
-// gains) either under the engine lock or through std::atomic fields.
+// render thread (MIDI taken in and drained from the host event ring at the start of
+// each block, with every selection and edit it starts). The render thread takes the
+// engine lock once per MIDI message (processMidiEvent) and once per engine block
+// (drain, tone generator and the snapshot the mix reads), and the effect lock once
+// per engine block for the units; everything it does in between - program changes,
+// bank selects, mapped controllers - runs under those takes.
 //  1. Every main-thread write of data the render thread reads - the playing head,
 //     playing tracks and programs, the global record, the per-mode accessor table -
 //     is made under the engine lock, which is held only for the copy or the store:
-//     no allocation, file access, logging or notification while it is held.
-//  2. Every write of edit data that MIDI handling on the render thread may also
-//     write (records reached from the drain: programs and tracks changed by
-//     controllers, program changes and bank selects) is likewise made under the
-//     engine lock; edit data only the main thread touches takes no lock.
-//  3. Single flags read by the mix outside the lock (holds, audition flags, the
-//     audible mask) are std::atomic with relaxed order.
-//  4. Listener notifications are sent with no lock held by the host.
-//  5. The engine lock and the effect lock are never held together: an operation that
-//     needs both takes and releases the engine lock first.
+//     no allocation, file access, logging or notification while it is held, and
+//     never longer than a short copy (about 100 us): large images are copied in
+//     pieces (storeBankRecords) or outside the lock.
+//  2. Every main-thread read or write of edit data that MIDI handling on the render
+//     thread may write (records reached from the drain: programs, tracks and offset
+//     bases changed by controllers, program changes and bank selects, the editor
+//     state's bank, index and program numbers) is likewise made under the engine
+//     lock; edit data only the main thread touches takes no lock.
+//  3. Bank records (user, library and best-collection banks) are written only on the
+//     main thread, under the engine lock a few records per take; the render thread
+//     reads them only under the lock, the main thread reads them without it.
+//  4. Single values read or written outside the lock (holds, audition flags, the
+//     audible mask, the mode, the program number, the plug-in program) are
+//     std::atomic with relaxed order.
+//  5. Listener notifications on the main thread are sent with no lock held by the
+//     host. Those the render thread sends from its MIDI handling go out under its
+//     engine lock: a listener called on the render thread must not wait on another
+//     thread. Registration never blocks or moves a walk in progress.
+//  6. The effect lock may be taken while the engine lock is held (an edit of an
+//     effect block hands the value to its unit; a controller on the render thread
+//     reaches an effect unit), never the other way round: no thread takes the
+//     engine lock while it holds the effect lock.
 // A change made this way takes effect from the next engine block.
 #pragma once
 
@@ -46,9 +60,11 @@
 #include "engine/host/TrackParameters.h"
 #include "engine/tonegen/ToneGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -757,6 +773,21 @@ private:
     void queueToneGeneratorMessage(int status, int data1, int data2) noexcept; // under the engine lock
     void reloadPlayingPart(int part) noexcept; // tone generator: part's program replaced
 
+    // Copies count records into bank storage under the engine lock, a few records per
+    // take, so that the render thread (which reads bank records only for a program
+    // change, under the lock) never waits for more than a short copy and never sees
+    // a record half written. Bank records are written only on the main thread, which
+    // therefore reads them without the lock.
+    template <class Record> void storeBankRecords(Record* to, const Record* from, size_t count) {
+        constexpr size_t kPiece = sizeof(Record) >= kBankPieceBytes ? 1 : kBankPieceBytes / sizeof(Record);
+        for (size_t done = 0; done < count; done += kPiece) {
+            const size_t n = std::min(kPiece, count - done);
+            std::lock_guard<EngineMutex> lock(engineLock);
+            std::memcpy(static_cast<void*>(to + done), from + done, n * sizeof(Record));
+        }
+    }
+    static constexpr size_t kBankPieceBytes = 32768;
+
     CardBankStoreUse bankStore;
     std::unique_ptr<HostBanks> banks = std::make_unique<HostBanks>();
 
@@ -828,7 +859,7 @@ private:
 
     std::atomic<const ModeAccessors*> accessors{nullptr};
     std::atomic<int32_t> storedMode{0};
-    int32_t pluginProgramIndex = 0;
+    std::atomic<int32_t> pluginProgramIndex{0}; // the plug-in program; program changes set it too
 
     // Fades of the render cycle: while set, a part (or the master return) fades out.
     std::array<std::atomic<uint8_t>, kPlayingTrackCount> partHold{};
@@ -866,7 +897,13 @@ private:
     const char* sysExFailure = nullptr;
 
     // ---- Plug-in programs (private) ----------------------------------------------
-    const TrackRecord& pluginProgramTrack(); // program mode's track, or the multi's current track
+    struct PluginProgramRef {
+        bool combination = false; // the current combination's bank, else a track's
+        int32_t bank = 0, index = 0;
+        int track = 0;
+    };
+    // Program mode's track, or the multi's current track, or the current combination.
+    PluginProgramRef pluginProgramRef();
     std::string pluginProgramName(int32_t index);
 
     // ---- Controller learn (private) ---------------------------------------------
@@ -898,7 +935,11 @@ private:
     void loadEffectTypeDefaults(uint8_t* block, int slot, int type);
     void storeEffectKnob(uint8_t* block, int slot, int parameter, int value, CV9fx& unit);
     int32_t readEffectKnob(const uint8_t* block, int slot, int parameter) const;
-    void setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce);
+    void setInsertWetLevel(int track, int id, int value, bool sendFirst);
+    // The routing setters' work, made under the engine lock; true when the change is
+    // to be announced.
+    bool applyInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value);
+    bool applyMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value);
     void setEffectPan(uint8_t* block, CV9fx& unit, int32_t id, int32_t flag, int32_t value);
     void setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t value);
 
@@ -935,6 +976,7 @@ private:
 
     std::array<float, kPlayingTrackCount> partGain{}; // 0..1, render thread
     float masterReturnGain = 0.0f;
+    bool masterActive[2] = {false, false}; // master unit slots, read with the effect lock in mixParts
     float currentOutputGain = 1.0f;
     std::atomic<float> outputVolume{1.0f};
     int32_t extraOutputPairs = 0;

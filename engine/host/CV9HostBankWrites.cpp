@@ -59,12 +59,12 @@ void CV9Host::writeCombinationToBank(int32_t bank, int32_t index) {
     CombinationRecord* target = writableBankCombination(bank, index);
     if (!target && isWritableBank(bank)) return; // an index beyond the bank's entries
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         combinationTrackOffsets.fill(TrackOffsetRecord{});
     }
     if (getMode() == kHostModeCombination)
         for (int t = 0; t < kTrackCount; ++t) refreshTrackOffsetBase(t);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     editor.combination[EditorState::kCombinationBank] = uint8_t(clampCardBank(bank));
     editor.combination[EditorState::kCombinationIndex] = uint8_t(index);
     if (target) *target = combination;
@@ -76,14 +76,14 @@ void CV9Host::writeTrackProgramToBank(int32_t track, int32_t bank, int32_t index
     if (!target && isWritableBank(bank)) return;
     const int32_t playingMode = getMode();
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         trackOffsetRecord(playingMode, track) = TrackOffsetRecord{};
         TrackRecord* edit = modeTrackSetup(playingMode, track);
         edit->bytes[TrackRecord::kBank] = uint8_t(clampCardBank(bank));
         edit->bytes[TrackRecord::kIndex] = uint8_t(index);
     }
     refreshTrackOffsetBase(track);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* program = GetTrackProgramData(track);
     if (target && program) *target = *program;
 }
@@ -92,7 +92,7 @@ void CV9Host::writeDrumKitToBank(int32_t track, int32_t bank, int32_t index) {
     if (track < 0 || track >= kTrackCount) return;
     DrumKitRecord* target = writableBankDrumKit(bank, index);
     if (!target && isWritableBank(bank) && getBankDrumKitCount(bank) > 0) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     ProgramRecord* program = GetTrackProgramData(track);
     if (!program) return;
     program->drumKitBank = uint8_t(clampCardBank(bank));
@@ -135,7 +135,7 @@ void CV9Host::setCurrentTrack(int32_t track) {
 
     getProgramParameter(old, 0, 0, 0); // the oscillator mode the pages showed
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         uint8_t& current = playingMode == kHostModeCombination
                                ? editor.combination[EditorState::kCombinationCurrentTrack]
                                : editor.multi[EditorState::kMultiCurrentTrack];
@@ -145,7 +145,7 @@ void CV9Host::setCurrentTrack(int32_t track) {
         int32_t bank = 0;
         int32_t index = 0;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             bank = playingTracks[kPreviewTrack].bytes[TrackRecord::kBank];
             index = playingTracks[kPreviewTrack].bytes[TrackRecord::kIndex];
         }
@@ -158,7 +158,7 @@ void CV9Host::setCurrentTrack(int32_t track) {
     if (playingMode == kHostModeMulti) {
         int32_t number = 0;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             number = multi.tracks[track].bytes[TrackRecord::kIndex];
             editor.multiProgramNumber = number;
             pluginProgramIndex = number;
@@ -184,7 +184,7 @@ void CV9Host::refreshPlayState() {
     switch (playingMode) {
     case kHostModeProgram: {
         endProgramPreview(0);
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
             programMode.track.bytes[TrackRecord::kInsertSwitch];
         break;
@@ -192,7 +192,7 @@ void CV9Host::refreshPlayState() {
     case kHostModeMulti: {
         endProgramPreview(current);
         requestProgramChange(getMultiProgramNumber());
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int t = 0; t < kTrackCount; ++t)
             for (size_t b : {TrackRecord::kLevel, TrackRecord::kPan, TrackRecord::kInsertSwitch,
                              TrackRecord::kSend1, TrackRecord::kSend2})

@@ -117,11 +117,13 @@ size_t CV9Host::extractAllData(uint8_t** out, int32_t flags) {
     uint8_t* c = stagingBuffer(ChunkKind::All);
     writeChunkHeader(ChunkKind::All, c);
     HostBanks& banks = sessionBanks();
+    // Bank records change only on this thread: copied without the lock. The records
+    // the render thread may write (program changes, controllers) are copied under it.
+    std::memcpy(c + AllBlock::kUserCombinations, banks.userCombinations, sizeof banks.userCombinations);
+    std::memcpy(c + AllBlock::kUserPrograms, banks.userPrograms, sizeof banks.userPrograms);
+    std::memcpy(c + AllBlock::kUserDrumKits, banks.userDrumKits, sizeof banks.userDrumKits);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        std::memcpy(c + AllBlock::kUserCombinations, banks.userCombinations, sizeof banks.userCombinations);
-        std::memcpy(c + AllBlock::kUserPrograms, banks.userPrograms, sizeof banks.userPrograms);
-        std::memcpy(c + AllBlock::kUserDrumKits, banks.userDrumKits, sizeof banks.userDrumKits);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + AllBlock::kCombination, &combination, sizeof combination);
         std::memcpy(c + AllBlock::kMulti, &multi, sizeof multi);
         std::memcpy(c + AllBlock::kProgramMode, &programMode, sizeof programMode);
@@ -165,7 +167,7 @@ size_t CV9Host::extractProgramState(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::ProgramState);
     writeChunkHeader(ChunkKind::ProgramState, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + ProgramStateChunk::kCombination, &combination, sizeof combination);
         std::memcpy(c + ProgramStateChunk::kMulti, &multi, sizeof multi);
         std::memcpy(c + ProgramStateChunk::kProgramMode, &programMode, sizeof programMode);
@@ -184,7 +186,7 @@ size_t CV9Host::extractCombinationData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Combination);
     writeChunkHeader(ChunkKind::Combination, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + L::kRecord, &combination, sizeof combination);
         EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.combination,
                                          EditorStateImage::kCombinationBlockSize,
@@ -204,7 +206,7 @@ size_t CV9Host::extractMultiData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Multi);
     writeChunkHeader(ChunkKind::Multi, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(c + L::kRecord, &multi, sizeof multi);
         EditorStateImage::writeModeBlock(c + L::kEditorBlock, editor.multi, EditorStateImage::kMultiBlockSize,
                                          editor.multiProgramNumber);
@@ -223,7 +225,7 @@ size_t CV9Host::extractProgramData(uint8_t** out) {
     uint8_t* c = stagingBuffer(ChunkKind::Program);
     writeChunkHeader(ChunkKind::Program, c);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const int32_t playingMode = getMode();
         const int track = getCurrentTrack();
         const ProgramRecord* program = GetTrackProgramData(track);
@@ -257,7 +259,7 @@ int32_t CV9Host::chunkVersion() const {
 }
 
 void CV9Host::killAllPartVoices() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
 }
 
@@ -271,17 +273,20 @@ void CV9Host::retimeAppliedPartMgs(int part) {
 void CV9Host::bringPlayingPartsUpToDate(bool programStateRules) {
     const int32_t playingMode = getMode();
     if (playingMode == kHostModeProgram && !programStateRules) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks[0] = programMode.track;
         playingPrograms[0] = programMode.program;
     } else {
         loadModeIntoPlayingArea(playingMode); // combination sends derived there
     }
-    const uint8_t* audible =
-        playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-        : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                            : &editor.program[EditorState::kProgramAudibleMask];
-    audibleMask.store(uint16_t(*audible | kPreviewPartBit), std::memory_order_relaxed);
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        const uint8_t* audible =
+            playingMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+            : playingMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                                : &editor.program[EditorState::kProgramAudibleMask];
+        audibleMask.store(uint16_t(*audible | kPreviewPartBit), std::memory_order_relaxed);
+    }
     const int parts = playingMode == kHostModeProgram ? 1 : kTrackCount;
     for (int part = 0; part < parts; ++part) retimeAppliedPartMgs(part);
 }
@@ -301,10 +306,14 @@ void CV9Host::pushModeEffectSettings() {
 
 // The plug-in program follows the current combination: its bank's base plus its index.
 void CV9Host::announceCombinationProgram() {
-    const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
-    pluginProgramIndex =
-        CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
-    if (owner) owner->setCurrentProgram(pluginProgramIndex);
+    int32_t index;
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        const int32_t bank = clampCardBank(editor.combination[EditorState::kCombinationBank]);
+        index = CardBankTables::kCombinationBase[bank] + editor.combination[EditorState::kCombinationIndex];
+    }
+    pluginProgramIndex = index;
+    if (owner) owner->setCurrentProgram(index);
     setProgramNumber(getProgramNumber(), 0);
 }
 
@@ -342,12 +351,16 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     if (newStoredMode < 0 || newStoredMode >= kPlayingModeCount) newStoredMode = kHostModeCombination;
 
     HostBanks& banks = sessionBanks();
+    storeBankRecords(&banks.userCombinations[0][0],
+                     recordAt<CombinationRecord>(c, AllBlock::kUserCombinations),
+                     sizeof banks.userCombinations / sizeof(CombinationRecord));
+    storeBankRecords(&banks.userPrograms[0][0], recordAt<ProgramRecord>(c, AllBlock::kUserPrograms),
+                     sizeof banks.userPrograms / sizeof(ProgramRecord));
+    storeBankRecords(&banks.userDrumKits[0], recordAt<DrumKitRecord>(c, AllBlock::kUserDrumKits),
+                     sizeof banks.userDrumKits / sizeof(DrumKitRecord));
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
-        std::memcpy(banks.userCombinations, c + AllBlock::kUserCombinations, sizeof banks.userCombinations);
-        std::memcpy(banks.userPrograms, c + AllBlock::kUserPrograms, sizeof banks.userPrograms);
-        std::memcpy(banks.userDrumKits, c + AllBlock::kUserDrumKits, sizeof banks.userDrumKits);
         std::memcpy(&combination, c + AllBlock::kCombination, sizeof combination);
         std::memcpy(&multi, c + AllBlock::kMulti, sizeof multi);
         std::memcpy(&programMode, c + AllBlock::kProgramMode, sizeof programMode);
@@ -362,7 +375,7 @@ bool CV9Host::applyAllData(const uint8_t* block, size_t size, int32_t flags) {
     CGVTHost::setMode(newMode, 1);
 
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         EditorStateImage::read(c + AllBlock::kEditorState, EditorStateImage::usesLegacyNumbers(version),
                                editor, offsetSets());
     }
@@ -383,7 +396,7 @@ bool CV9Host::applyProgramState(const uint8_t* block, size_t size) {
     ChunkRecordRules::clampProgramMode(*recordAt<ProgramModeRecord>(c, ProgramStateChunk::kProgramMode));
     const bool legacy = EditorStateImage::usesLegacyNumbers(chunkVersion());
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + ProgramStateChunk::kCombination, sizeof combination);
         std::memcpy(&multi, c + ProgramStateChunk::kMulti, sizeof multi);
@@ -407,7 +420,7 @@ bool CV9Host::applyCombinationData(const uint8_t* block, size_t size) {
     uint8_t* state = c + L::kEditorBlock;
     EditorStateImage::clampCombinationBlock(state);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&combination, c + L::kRecord, sizeof combination);
         std::memcpy(editor.combination, state, EditorStateImage::kCombinationBlockSize);
@@ -437,7 +450,7 @@ bool CV9Host::applyMultiData(const uint8_t* block, size_t size) {
     uint8_t* state = c + L::kEditorBlock;
     EditorStateImage::clampMultiBlock(state);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         std::memcpy(&multi, c + L::kRecord, sizeof multi);
         std::memcpy(editor.multi, state, EditorStateImage::kMultiBlockSize);
@@ -478,7 +491,7 @@ bool CV9Host::applyProgramData(const uint8_t* block, size_t size) {
     ProgramRecord* edit = GetTrackProgramData(track);
     if (!setup || !edit) return false;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(part);
         const int channel = setup->bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask;
         const int globalChannel = global->bytes[GlobalRecord::kGlobalChannel] & 0x0F;

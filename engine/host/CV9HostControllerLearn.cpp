@@ -51,7 +51,7 @@ void CV9Host::assignLearnedController(int32_t target, int32_t controller, int32_
     std::array<AssignmentNote, kBindableControllers + 2> notes;
     size_t noteCount = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         uint8_t* pairs = global->bytes;
         if (bindable && pairs[activeByte(controller)] == 1) {
             const int32_t old = int8_t(pairs[targetByte(controller)]);
@@ -79,7 +79,7 @@ void CV9Host::assignLearnedController(int32_t target, int32_t controller, int32_
 
 int32_t CV9Host::findControllerOfTarget(int32_t target) {
     if (target < 0 || target > kLastTarget) return -1;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const uint8_t* pairs = global->bytes;
     for (int32_t c = 0; c < kBindableControllers; ++c)
         if (pairs[activeByte(c)] == 1 && int8_t(pairs[targetByte(c)]) == target) return c;

@@ -70,7 +70,7 @@ void CV9Host::pushPartEffectTypes(int part) {
     int type1 = 0;
     int type2 = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const uint8_t* p = playingPrograms[size_t(part)].bytes();
         if (p[ProgramRecord::kOscMode] == kOscModeDrums) routing = (p[kInsertSwitches] >> 4) & 1;
         type1 = p[ProgramRecord::kInsertEffect];
@@ -87,7 +87,7 @@ void CV9Host::pushClearedEffectTypes() {
     int type1 = 0;
     int type2 = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         type1 = playingHead.masterEffect.bytes[MasterEffectRoutingBlock::kFx1Type];
         type2 = playingHead.masterEffect.bytes[MasterEffectRoutingBlock::kFx2Type];
     }
@@ -103,7 +103,7 @@ void CV9Host::emptyTrack(int track) {
     const int32_t playingMode = getMode();
     const int part = playingPartOfTrack(track);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord* program = GetTrackProgramData(track);
         TrackRecord* edit = modeTrackSetup(playingMode, track);
         *program = emptyTrackProgram();
@@ -122,7 +122,7 @@ void CV9Host::clearAllTrackPrograms() {
     const int tracks = playingMode == kHostModeProgram ? 1 : kTrackCount;
     for (int t = 0; t < tracks; ++t) emptyTrack(t);
     if (playingMode != kHostModeProgram) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const MasterEffectRoutingBlock& empty = initCombinationTemplate().masterEffect;
         if (playingMode == kHostModeCombination) {
             combination.masterEffect = empty;
@@ -162,7 +162,7 @@ void CV9Host::initializeTrackInMode(int track) {
     const int32_t outputA = getTrackParameter(track, kTrackOutputA, 0, 0);
     const int32_t outputB = getTrackParameter(track, kTrackOutputB, 0, 0);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord* program = GetTrackProgramData(track);
         TrackRecord* edit = modeTrackSetup(playingMode, track);
         *program = initProgramTemplate();
@@ -186,11 +186,11 @@ void CV9Host::initializeCurrentData() {
     const int tracks = playingMode == kHostModeProgram ? 1 : kTrackCount;
     for (int t = 0; t < tracks; ++t) initializeTrackInMode(t);
     if (playingMode == kHostModeCombination) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         storeNameField(combination.name, kInitCombinationName);
     } else if (playingMode == kHostModeProgram) {
         selectDrumKit(0, 0, 0); // switches the track on again
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         storeNameField(programMode.program.name, kInitPianoName);
     }
     pushClearedEffectTypes();
@@ -201,7 +201,7 @@ void CV9Host::initializeTrackProgram(int32_t track) {
     initializeTrackInMode(track);
     if (getMode() == kHostModeProgram) {
         selectDrumKit(0, 0, 0);
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         setOffBit(programMode.track, true);
         setOffBit(playingTracks[0], true);
     }
@@ -211,18 +211,27 @@ void CV9Host::initializeTrackProgram(int32_t track) {
 // ---- The whole instrument ------------------------------------------------------------------
 
 void CV9Host::initializeUserBanks() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    // A record per take of the lock (see storeBankRecords).
     for (int b = 0; b < HostBanks::kUserBankCount; ++b) {
-        for (auto& c : banks->userCombinations[b]) c = initCombinationTemplate();
-        for (auto& p : banks->userPrograms[b]) p = initProgramTemplate();
+        for (auto& c : banks->userCombinations[b]) {
+            std::lock_guard<EngineMutex> lock(engineLock);
+            c = initCombinationTemplate();
+        }
+        for (auto& p : banks->userPrograms[b]) {
+            std::lock_guard<EngineMutex> lock(engineLock);
+            p = initProgramTemplate();
+        }
     }
-    for (auto& kit : banks->userDrumKits) kit = initDrumKitTemplate();
+    for (auto& kit : banks->userDrumKits) {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        kit = initDrumKitTemplate();
+    }
 }
 
 void CV9Host::initializeAll() {
     // 1. Global data; in program mode the channel reaches the track again.
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         *global = defaultGlobalRecord();
     }
     if (getMode() == kHostModeProgram)
@@ -232,14 +241,20 @@ void CV9Host::initializeAll() {
     // 2-3. The compressed chunk and the effect units.
     releaseCompressedChunk();
     {
-        std::lock_guard<std::recursive_mutex> lock(effectLock);
-        masterUnit->reset();
-        for (auto& unit : insertUnits) unit->reset();
+        // A unit per take of the effect lock: a reset clears delay lines.
+        {
+            std::lock_guard<EngineMutex> lock(effectLock);
+            masterUnit->reset();
+        }
+        for (auto& unit : insertUnits) {
+            std::lock_guard<EngineMutex> lock(effectLock);
+            unit->reset();
+        }
     }
 
     // 4. Playing state, MIDI intake state and editor state.
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks.fill(defaultTrackRecord());
         playingPrograms.fill(initProgramTemplate());
     }
@@ -249,7 +264,7 @@ void CV9Host::initializeAll() {
     // 5. The edit data of the three modes, their offsets and part records.
     initializeEditData();
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         storeNameField(programMode.program.name, kEmptyTrackName);
         combinationParts.fill(*initialPartRecord);
         multiParts.fill(*initialPartRecord);

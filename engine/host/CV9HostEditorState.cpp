@@ -54,7 +54,7 @@ uint8_t* CV9Host::editorByte(EditorField field, int32_t track) {
 
 void CV9Host::setSelectedDrumKey(int32_t track, int32_t key) {
     if (uint8_t* b = editorByte(EditorField::DrumKey, track)) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         *b = uint8_t(std::clamp(key, 0, 127));
     }
     notifySelectedDrumKeyChanged(track);
@@ -109,7 +109,7 @@ int32_t CV9Host::getVdaSelect(int32_t track) {
 
 void CV9Host::setKeyChase(int32_t track, int32_t value) {
     if (uint8_t* b = editorByte(EditorField::KeyChase, track)) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         *b = value > 0;
     }
     notifyKeyChaseChanged(track, value > 0);
@@ -208,7 +208,7 @@ std::string CV9Host::getCombinationName() {
 
 void CV9Host::clearTrackEditorState(int32_t track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (EditorField f : {EditorField::DrumKey, EditorField::KeyChase, EditorField::VdfSelect,
                           EditorField::VdfEgSelect, EditorField::VdaSelect, EditorField::Cleared})
         if (uint8_t* b = editorByte(f, track)) *b = 0;

@@ -113,20 +113,20 @@ int CV9Host::playingPartOfTrack(int track) const {
 void CV9Host::copyMasterBlockToPlaying() {
     const uint8_t* block = masterEffectBlock();
     if (!block) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     std::memcpy(playingHead.masterEffect.bytes, block, sizeof playingHead.masterEffect.bytes);
 }
 
 void CV9Host::copyInsertBlockToPlaying(int track) {
     const uint8_t* block = insertEffectBlock(track);
     if (!block) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     std::memcpy(playingPrograms[size_t(playingPartOfTrack(track))].bytes() + ProgramRecord::kInsertEffect,
                 block, ProgramRecord::kInsertEffectSize);
 }
 
 void CV9Host::sendToUnit(CV9fx& unit, int slot, int index, int value) {
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     unit.setParameterValue(slot, index, value, 0);
 }
 
@@ -198,9 +198,20 @@ void CV9Host::setEffectOnSwitch(uint8_t* block, CV9fx& unit, int slot, int32_t v
 
 // ---- Master block ----------------------------------------------------------------
 
+// Under the engine lock, as the insert blocks (a combination program change on the
+// render thread replaces the block); the listeners hear of it after.
 void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value) {
+    bool announce;
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        announce = applyMasterEffectRoutingParameter(id, flag, value);
+    }
+    if (announce) notify([id](CV9HostListener* l) { l->masterEffectRoutingParameterChanged(id); });
+}
+
+bool CV9Host::applyMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t value) {
     uint8_t* block = masterEffectBlock();
-    if (!block || id < 0 || id >= kMasterIdCount) return;
+    if (!block || id < 0 || id >= kMasterIdCount) return false;
     CV9fx& unit = *masterUnit;
     const ParameterDescriptor& row = kParameterDescriptors[kMasterRoutingRow + id];
     bool announce = true;
@@ -257,7 +268,7 @@ void CV9Host::setMasterEffectRoutingParameter(int32_t id, int32_t flag, int32_t 
         break;
     }
     copyMasterBlockToPlaying();
-    if (announce) notify([id](CV9HostListener* l) { l->masterEffectRoutingParameterChanged(id); });
+    return announce;
 }
 
 int32_t CV9Host::getMasterEffectRoutingParameter(int32_t id, int32_t flag) {
@@ -269,8 +280,11 @@ int32_t CV9Host::getMasterEffectRoutingParameter(int32_t id, int32_t flag) {
 void CV9Host::setMasterEffectKnobValue(int32_t slot, int32_t parameter, int32_t, int32_t value) {
     uint8_t* block = masterEffectBlock();
     if (!block || slot < 0 || slot > 1 || parameter < 0 || parameter >= kEffectKnobCount) return;
-    storeEffectKnob(block, slot, parameter, value, *masterUnit);
-    copyMasterBlockToPlaying();
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        storeEffectKnob(block, slot, parameter, value, *masterUnit);
+        copyMasterBlockToPlaying();
+    }
     notify([slot, parameter](CV9HostListener* l) { l->masterEffectParameterChanged(slot, parameter); });
 }
 
@@ -283,7 +297,7 @@ int32_t CV9Host::getMasterEffectKnobValue(int32_t slot, int32_t parameter) {
 
 // Wet level id 2-5 of a track through its dry/wet offset: the user value goes to the
 // offset base, the block holds the clamped sum.
-void CV9Host::setInsertWetLevel(int track, int id, int value, bool sendFirst, bool announce) {
+void CV9Host::setInsertWetLevel(int track, int id, int value, bool sendFirst) {
     uint8_t* block = insertEffectBlock(track);
     if (!block) return;
     const int slot = (id - 2) / 2;
@@ -303,18 +317,25 @@ void CV9Host::setInsertWetLevel(int track, int id, int value, bool sendFirst, bo
         block[id + 1] = uint8_t(stored);
         sendToUnit(unit, slot, kSlotWet2, stored);
     }
-    if (announce && getInsertEffectSelect(track) == slot)
+}
+
+// The edit block changes under the engine lock (a program change or controller 91
+// on the render thread writes it too); the listeners hear of it after.
+void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value,
+                                              int32_t) {
+    bool announce;
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        announce = applyInsertEffectRoutingParameter(track, id, flag, value);
+    }
+    if (announce)
         notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); });
 }
 
-void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value,
-                                              int32_t) {
+bool CV9Host::applyInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t flag, int32_t value) {
     uint8_t* block = insertEffectBlock(track);
-    if (!block || id < 0 || id >= kInsertIdCount) return;
+    if (!block || id < 0 || id >= kInsertIdCount) return false;
     CV9fx& unit = *insertUnits[size_t(playingPartOfTrack(track))];
-    auto announce = [&] {
-        notify([track, id](CV9HostListener* l) { l->insertEffectRoutingParameterChanged(track, id); });
-    };
     switch (id) {
     case 0:
     case 1: {
@@ -322,11 +343,10 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         const int type = clampTo(value, 0, kEffectTypeCount - 1);
         block[kTypeByte + slot] = uint8_t(type);
         sendToUnit(unit, kOwnSlot, kOwnType + slot, type);
-        announce();
         loadEffectTypeDefaults(block, slot, type);
         sendToUnit(unit, slot, kSlotSwitch, slotOn(block, slot) ? 1 : 0);
         const EffectDefaultLevels levels = effectDefaultLevels(type);
-        setInsertWetLevel(track, 2 + 2 * slot, levels.wet, false, false);
+        setInsertWetLevel(track, 2 + 2 * slot, levels.wet, false);
         if (type >= 26) {
             const int user = std::min<int>(levels.wet2, 100);
             trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + 2 * slot + 1] =
@@ -336,15 +356,15 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
             sendToUnit(unit, slot, kSlotWet2, stored); // what plays is what the block shows
         }
         copyInsertBlockToPlaying(track);
-        return;
+        return true;
     }
     case 2:
     case 3:
     case 4:
     case 5:
-        setInsertWetLevel(track, id, value, true, true);
+        setInsertWetLevel(track, id, value, true);
         copyInsertBlockToPlaying(track);
-        return;
+        return getInsertEffectSelect(track) == (id - 2) / 2;
     case 6:
     case 7:
         setEffectPan(block, unit, id, flag, value);
@@ -359,7 +379,7 @@ void CV9Host::setInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t
         break; // 9, 10
     }
     copyInsertBlockToPlaying(track);
-    announce();
+    return true;
 }
 
 int32_t CV9Host::getInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t raw) {
@@ -375,8 +395,11 @@ void CV9Host::setInsertEffectKnobValue(int32_t track, int32_t slot, int32_t para
                                        int32_t value) {
     uint8_t* block = insertEffectBlock(track);
     if (!block || slot < 0 || slot > 1 || parameter < 0 || parameter >= kEffectKnobCount) return;
-    storeEffectKnob(block, slot, parameter, value, *insertUnits[size_t(playingPartOfTrack(track))]);
-    copyInsertBlockToPlaying(track);
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        storeEffectKnob(block, slot, parameter, value, *insertUnits[size_t(playingPartOfTrack(track))]);
+        copyInsertBlockToPlaying(track);
+    }
     notify([track, slot, parameter](CV9HostListener* l) {
         l->insertEffectParameterChanged(track, slot, parameter);
     });
@@ -391,7 +414,7 @@ int32_t CV9Host::getInsertEffectKnobValue(int32_t track, int32_t slot, int32_t p
 
 void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouting) {
     const int routing = drumsRouting ? (block[kSwitchByte] >> 4) & 1 : kSerialRouting;
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     unit.setParameterValue(kOwnSlot, kOwnRouting, routing, 0);
     unit.setParameterValue(kOwnSlot, kOwnType, block[kTypeByte], 0);
     unit.setParameterValue(kOwnSlot, kOwnType + 1, block[kTypeByte + 1], 0);
@@ -427,7 +450,7 @@ void CV9Host::pushEffectBlock(CV9fx& unit, const uint8_t* block, bool drumsRouti
 void CV9Host::pushMasterEffectSettings() {
     uint8_t block[sizeof(MasterEffectRoutingBlock)];
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(block, playingHead.masterEffect.bytes, sizeof block);
     }
     pushEffectBlock(*masterUnit, block, true);
@@ -438,7 +461,7 @@ void CV9Host::pushInsertEffectSettings(int32_t part) {
     uint8_t block[ProgramRecord::kInsertEffectSize];
     bool drums;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const ProgramRecord& program = playingPrograms[size_t(part)];
         std::memcpy(block, program.bytes() + ProgramRecord::kInsertEffect, sizeof block);
         drums = program.bytes()[ProgramRecord::kOscMode] == 2;

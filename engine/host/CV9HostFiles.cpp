@@ -13,11 +13,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +89,54 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save writes: the path itself, or the file a chain of symbolic links
+// ends at (which need not exist yet). Empty when the chain is too long or unreadable.
+std::string resolveSaveTarget(const std::string& path) {
+    std::string at = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size()) return {};
+        link.resize(size_t(n));
+        at = link[0] == '/' ? link : folderOf(at) + "/" + link;
+    }
+    return {};
+}
+
+constexpr const char* kTemporaryTag = ".saving-";
+
+// Removes what killed saves to this target left behind: "<name>.saving-<pid>-<n>"
+// beside it, when it is a regular file of this user and no live process has that
+// pid.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = nameOf(target) + kTemporaryTag;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789-") != std::string::npos) continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue; // its saver still runs
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 std::atomic<unsigned> temporaryCounter{0};
 
 } // namespace
@@ -99,27 +150,35 @@ bool CV9Host::fileFailure(const char* text) {
 
 template <class Write> bool CV9Host::replaceFile(const char* path, Write&& write) {
     if (!path || !*path) return fileFailure("Failed to open file.");
-    const std::string target(path);
+    // Through a symbolic link the file it points to is replaced, the link kept.
+    const std::string target = resolveSaveTarget(path);
+    if (target.empty()) return fileFailure("Failed to open file.");
+    removeStaleTemporaries(target);
+
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = target + ".saving-" + std::to_string(::getpid()) + "-" +
+        temporary = target + kTemporaryTag + std::to_string(::getpid()) + "-" +
                     std::to_string(temporaryCounter.fetch_add(1, std::memory_order_relaxed));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fileFailure("Failed to open file.");
     struct stat old {};
-    if (::stat(path, &old) == 0) ::fchmod(fd, old.st_mode & 07777); // keep the old file's permissions
-    ::close(fd);
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777); // keep the old file's permissions
 
+    // Written through the descriptor made above, never reopened by name.
     CHfcFile file;
-    bool ok = file.open(temporary.c_str(), CHfcFile::kWrite | CHfcFile::kBinary);
-    if (!ok) fileFailure("Failed to open file.");
-    if (ok) ok = write(file);
+    bool ok = file.openDescriptorForWriting(fd);
+    if (!ok) {
+        ::close(fd);
+        fileFailure("Failed to open file.");
+    }
+    if (ok && !write(file)) ok = fileFailure("Failed to write file.");
+    if (ok && !file.flushToDisk()) ok = fileFailure("Failed to write file.");
     if (file.isOpen() && !file.close()) ok = fileFailure("Failed to write file.");
-    if (ok && !syncPath(temporary.c_str(), O_RDONLY)) ok = fileFailure("Failed to write file.");
-    if (ok && ::rename(temporary.c_str(), path) != 0) ok = fileFailure("Failed to write file.");
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = fileFailure("Failed to write file.");
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
@@ -356,7 +415,7 @@ bool CV9Host::readCardLibrary(const char* path, uint8_t* destination) {
 }
 
 bool CV9Host::writeCardLibrary(const char* path, const uint8_t* bytes) {
-    if (!bytes) return false;
+    if (!bytes) return fileFailure("Failed to write file.");
     return replaceFile(path, [&](CHfcFile& file) {
         return file.write(bytes, kCardLibraryFileSize) == kCardLibraryFileSize;
     });
@@ -380,28 +439,28 @@ bool CV9Host::loadCardLibraries(const char* path1, const char* path2) {
         for (int i = 0; i < kLibraryCombinations; ++i) ChunkRecordRules::clampCombination(combinations[i]);
         for (int i = 0; i < kLibraryPrograms; ++i) ChunkRecordRules::clampProgram(programs[i]);
         for (int i = 0; i < kLibraryDrumKits; ++i) ChunkRecordRules::clampDrumKit(kits[i]);
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
         for (int s = 0; s < kLibraryFileSlots; ++s) {
             const int slot = kLibraryFileSlots * f + s;
-            std::memcpy(banks.libraryCombinations[slot], combinations + s * HostBanks::kEntriesPerBank,
-                        sizeof banks.libraryCombinations[slot]);
-            std::memcpy(banks.libraryPrograms[slot], programs + s * HostBanks::kEntriesPerBank,
-                        sizeof banks.libraryPrograms[slot]);
-            std::memcpy(banks.libraryDrumKits[slot], kits + s * HostBanks::kLibraryDrumKitsPerSlot,
-                        sizeof banks.libraryDrumKits[slot]);
+            storeBankRecords(banks.libraryCombinations[slot], combinations + s * HostBanks::kEntriesPerBank,
+                             HostBanks::kEntriesPerBank);
+            storeBankRecords(banks.libraryPrograms[slot], programs + s * HostBanks::kEntriesPerBank,
+                             HostBanks::kEntriesPerBank);
+            storeBankRecords(banks.libraryDrumKits[slot], kits + s * HostBanks::kLibraryDrumKitsPerSlot,
+                             HostBanks::kLibraryDrumKitsPerSlot);
         }
     }
     return ok;
 }
 
 bool CV9Host::saveCardLibraries(const char* path1, const char* path2) {
+    lastFileFailure.clear();
     HostBanks& banks = sessionBanks();
     bool ok = true;
     const char* paths[2] = {path1, path2};
     std::vector<uint8_t> image(kCardLibraryFileSize, 0);
     for (int f = 0; f < 2; ++f) {
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            // Bank records change only on this thread: read without the lock.
             for (int s = 0; s < kLibraryFileSlots; ++s) {
                 const int slot = kLibraryFileSlots * f + s;
                 const size_t n = size_t(s);
@@ -440,17 +499,14 @@ bool CV9Host::readBestPrograms(const char* path) {
     if (got != kBestProgramsFileSize) return false;
     auto* programs = reinterpret_cast<ProgramRecord*>(image.data());
     for (int i = 0; i < HostBanks::kBestProgramCount; ++i) ChunkRecordRules::clampProgram(programs[i]);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    std::memcpy(sessionBanks().bestPrograms, image.data(), kBestProgramsFileSize);
+    storeBankRecords(sessionBanks().bestPrograms, programs, HostBanks::kBestProgramCount);
     return true;
 }
 
 bool CV9Host::writeBestPrograms(const char* path) {
+    lastFileFailure.clear();
     auto programs = std::make_unique<ProgramRecord[]>(HostBanks::kBestProgramCount);
-    {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        std::memcpy(programs.get(), sessionBanks().bestPrograms, kBestProgramsFileSize);
-    }
+    std::memcpy(programs.get(), sessionBanks().bestPrograms, kBestProgramsFileSize); // main thread's own
     const DrumKitRecord* kit = firstPresetDrumKit();
     for (int i = 0; i < HostBanks::kBestProgramCount; ++i) {
         uint8_t* p = programs[size_t(i)].bytes();

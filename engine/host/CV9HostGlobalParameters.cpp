@@ -42,7 +42,7 @@ void CV9Host::setGlobalParameter(int32_t id, int32_t alternativeValue, int32_t v
     const int32_t source = row.fromAlternative ? alternativeValue : value;
     uint8_t* g = global->bytes;
 
-    std::unique_lock<std::recursive_mutex> lock(engineLock);
+    std::unique_lock<EngineMutex> lock(engineLock);
     uint8_t& b = g[row.byte];
     switch (row.store) {
     case GlobalStore::None:
@@ -140,7 +140,7 @@ int32_t CV9Host::getGlobalParameter(int32_t id, int32_t index, int32_t) const {
 // In program mode every playing part listens on the global channel, and so does the
 // program mode's own track unless an audition is borrowing the parts.
 void CV9Host::moveProgramModeToGlobalChannel(uint8_t channel) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     auto setChannel = [channel](TrackRecord& t) {
         uint8_t& b = t.bytes[TrackRecord::kChannel];
         b = uint8_t((b & ~TrackRecord::kChannelMask) | (channel & TrackRecord::kChannelMask));

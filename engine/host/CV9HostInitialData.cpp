@@ -27,7 +27,7 @@ void CV9Host::initializeHostData() {
     initializeEditorState();
     initializeEditData();
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         combinationParts.fill(*initialPartRecord);
         multiParts.fill(*initialPartRecord);
         programPart = *initialPartRecord;
@@ -54,7 +54,7 @@ void CV9Host::resetHostState() {
 // Every part plays the neutral track and program under the initial combination's
 // name and master effects; the preview part uses its insert effect and no sends.
 void CV9Host::initializePlayingArea() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const CombinationRecord& init = initCombinationTemplate();
     std::memcpy(playingHead.name, init.name, sizeof playingHead.name);
     playingHead.masterEffect = init.masterEffect;
@@ -69,7 +69,7 @@ void CV9Host::initializePlayingArea() {
 }
 
 void CV9Host::initializeEditorState() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     std::memset(editor.combination, 0, sizeof editor.combination);
     std::memset(editor.multi, 0, sizeof editor.multi);
     std::memset(editor.program, 0, sizeof editor.program);
@@ -87,7 +87,7 @@ void CV9Host::initializeEditorState() {
 // The multi starts as eight tracks on channels 1-8 with outputs t+1 / t+2, only
 // track 0 switched on; the program mode's track plays on outputs 1 / 2.
 void CV9Host::initializeEditData() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     combination = initCombinationTemplate();
     multi = initMultiTemplate();
     programMode = initProgramModeTemplate();
@@ -117,7 +117,7 @@ void CV9Host::initializeEditData() {
 // ---- Calls into the MIDI intake and the tone generator ------------------------------
 
 void CV9Host::bindToneGeneratorData() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     toneGenerator.bindHostData(playingTracks.data(), playingPrograms.data(), global.get());
 }
 
@@ -128,7 +128,7 @@ void CV9Host::bindToneGeneratorData() {
 bool CV9Host::loadPresetsAndBestPrograms() {
     bankStore->loadPresets();
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (auto& program : banks->bestPrograms) program = initProgramTemplate();
     }
     readBestPrograms(bundleResourcePath("preset_best.cards").c_str());
@@ -136,7 +136,7 @@ bool CV9Host::loadPresetsAndBestPrograms() {
 }
 
 void CV9Host::initializeUserAndLibraryBanks() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int b = 0; b < HostBanks::kUserBankCount; ++b) {
         for (auto& c : banks->userCombinations[b]) c = initCombinationTemplate();
         for (auto& p : banks->userPrograms[b]) p = initProgramTemplate();
@@ -159,7 +159,7 @@ void CV9Host::loadFirstPresetProgram() {
     const uint8_t* kit = GetBankDrumKit(bankStore.get(), 0, 0);
     if (!compact || !kit) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord& program = multi.programs[0];
         std::memset(&program, 0, sizeof program);
         std::memcpy(program.bytes(), compact, kCompactProgramSize);

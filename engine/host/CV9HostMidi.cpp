@@ -50,7 +50,7 @@ struct CV9Host::MidiTrackView {
 
 CV9Host::MidiTrackView CV9Host::takeMidiTrackView() {
     MidiTrackView v{};
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int t = 0; t < kTrackCount; ++t) {
         const TrackRecord& track = playingTracks[size_t(t)];
         v.channel[t] = track.bytes[TrackRecord::kChannel] & TrackRecord::kChannelMask;
@@ -66,12 +66,13 @@ CV9Host::MidiTrackView CV9Host::takeMidiTrackView() {
     return v;
 }
 
+// One take of the engine lock for the whole message: what the decoder and the
+// selections it starts write is then written under the lock, and the render thread
+// waits at most once per message.
 void CV9Host::processMidiEvent(int32_t status, int32_t data1, int32_t data2, int32_t) {
     if (status < 0 || status > 0xFF) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
-        toneGenerator.queueMidiEvent(status, data1, data2, 0);
-    }
+    std::lock_guard<EngineMutex> lock(engineLock);
+    toneGenerator.queueMidiEvent(status, data1, data2, 0);
     HandleMidiMessage(status, data1, data2, 0);
 }
 
@@ -214,7 +215,7 @@ void CV9Host::MapControllerToParameter(int32_t channel, int32_t controller, int3
     bool automate;
     uint8_t channels[kTrackCount], receive[kTrackCount];
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         automate = global->bytes[GlobalRecord::kAutomation] == 1;
         for (int t = 0; t < kTrackCount; ++t) {
             channels[t] = uint8_t(getTrackParameter(t, 11, 0, 0));
@@ -371,7 +372,7 @@ void CV9Host::drainRotarySpeed(int ch, bool on) {
     bool partOnChannel[kPlayingTrackCount];
     uint8_t globalChannel;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         globalChannel = global->bytes[GlobalRecord::kGlobalChannel] & 15;
         masterTypes[0] = playingHead.masterEffect.bytes[MasterEffectRoutingBlock::kFx1Type];
         masterTypes[1] = playingHead.masterEffect.bytes[MasterEffectRoutingBlock::kFx2Type];
@@ -384,7 +385,7 @@ void CV9Host::drainRotarySpeed(int ch, bool on) {
         }
     }
     const bool masterActive = mode == kHostModeCombination || mode == kHostModeMulti;
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     auto apply = [on](CV9fx& unit, const uint8_t types[2]) {
         for (int slot = 0; slot < 2; ++slot)
             if (types[slot] == kRotarySpeakerType) unit.setParameterValue(slot, kRotarySpeedParameter, on, 0);
@@ -400,7 +401,7 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
     if (ch == view.globalChannel && playingMode == kHostModeCombination) {
         int32_t bank;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             bank = latch.pending ? latch.bank.load()
                                  : int32_t(editor.combination[EditorState::kCombinationBank]);
         }
@@ -413,7 +414,7 @@ void CV9Host::drainProgramChange(const MidiTrackView& view, int ch, int program)
         if (!view.onChannel(t, ch) || !(view.receive[t] & 0x01)) continue;
         int32_t bank;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             bank = latch.pending ? latch.bank.load()
                                  : int32_t(playingTracks[size_t(t)].bytes[TrackRecord::kBank]);
         }

@@ -43,16 +43,20 @@ int32_t CV9Host::getProgramNumber() {
     return (this->*(accessors.load()->programNumber))();
 }
 int32_t CV9Host::getCombinationProgramNumber() const {
+    std::lock_guard<EngineMutex> lock(engineLock);
     return editor.combinationProgramNumber;
 }
 int32_t CV9Host::getMultiProgramNumber() const {
+    std::lock_guard<EngineMutex> lock(engineLock);
     return editor.multiProgramNumber;
 }
 int32_t CV9Host::getProgramModeProgramNumber() const {
+    std::lock_guard<EngineMutex> lock(engineLock);
     return editor.programModeProgramNumber;
 }
 
 void CV9Host::onProgramNumberChanged(int32_t number, int32_t) {
+    std::lock_guard<EngineMutex> lock(engineLock);
     switch (mode) {
     case kHostModeCombination:
         editor.combinationProgramNumber = number;
@@ -108,17 +112,17 @@ TrackRecord* CV9Host::programModeTrackSetup(int) {
 
 void CV9Host::refreshCombinationPlayingProgram(int track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     playingPrograms[size_t(track)] = combination.programs[track];
 }
 void CV9Host::refreshMultiPlayingProgram(int track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     playingPrograms[size_t(track)] = multi.programs[track];
 }
 void CV9Host::refreshProgramModePlayingProgram(int track) {
     if (track < 0 || track >= kPlayingTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     playingPrograms[size_t(track)] = programMode.program;
 }
 
@@ -137,7 +141,7 @@ void CV9Host::installModeAccessors(int32_t playingMode) {
 }
 
 void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     switch (playingMode) {
     case kHostModeCombination:
         std::memcpy(playingHead.name, combination.name, sizeof playingHead.name);
@@ -182,6 +186,7 @@ void CV9Host::loadModeIntoPlayingArea(int32_t playingMode) {
 }
 
 int32_t CV9Host::currentSoundIndex(int32_t playingMode) const {
+    std::lock_guard<EngineMutex> lock(engineLock);
     switch (playingMode) {
     case kHostModeCombination:
         return editor.combination[EditorState::kCombinationIndex];
@@ -203,26 +208,29 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
         changeProgramNumber(kGlobalPageProgramNumber, 1);
     } else {
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             installModeAccessors(newMode);
             for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
         }
         loadModeIntoPlayingArea(newMode);
 
-        const uint8_t* audible =
-            newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
-            : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
-                                            : &editor.program[EditorState::kProgramAudibleMask];
-        audibleMask.store(uint16_t(*audible | 0x100), std::memory_order_relaxed);
+        {
+            std::lock_guard<EngineMutex> lock(engineLock);
+            const uint8_t* audible =
+                newMode == kHostModeCombination ? &editor.combination[EditorState::kCombinationAudibleMask]
+                : newMode == kHostModeMulti     ? &editor.multi[EditorState::kMultiAudibleMask]
+                                                : &editor.program[EditorState::kProgramAudibleMask];
+            audibleMask.store(uint16_t(*audible | 0x100), std::memory_order_relaxed);
+        }
 
         changeProgramNumber((this->*(accessors.load()->programNumber))(), 1);
 
         pluginProgramIndex = currentSoundIndex(newMode);
         if (owner) owner->setCurrentProgram(pluginProgramIndex);
 
-        {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
-            for (int channel = 0; channel < kMidiChannelCount; ++channel) resetMidiChannel(channel);
+        for (int channel = 0; channel < kMidiChannelCount; ++channel) { // a channel per take
+            std::lock_guard<EngineMutex> lock(engineLock);
+            resetMidiChannel(channel);
         }
 
         for (int key = 0; key < 128; ++key) notify([key](CV9HostListener* l) { l->noteOff(key, 0); });
@@ -240,11 +248,13 @@ void CV9Host::onModeChanged(int32_t newMode, int32_t oldMode) {
     }
 
     // Each part fades back in once its insert unit is reset; the master return last.
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    // A unit per take of the effect lock: a reset clears delay lines.
     for (int p = 0; p < kTrackCount; ++p) {
+        std::lock_guard<EngineMutex> lock(effectLock);
         insertUnits[size_t(p)]->reset();
         partHold[size_t(p)].store(0, std::memory_order_relaxed);
     }
+    std::lock_guard<EngineMutex> lock(effectLock);
     masterUnit->reset();
     globalHold.store(0, std::memory_order_relaxed);
 }

@@ -47,14 +47,14 @@ void setChannelNibble(TrackRecord& target, const TrackRecord& from) {
 int32_t CV9Host::isTrackOff(int32_t track) {
     const int32_t playingMode = getMode();
     if (playingMode != kHostModeProgram && (track < 0 || track >= kTrackCount)) return 0;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const TrackRecord* edit = modeTrackSetup(playingMode, track);
     return edit && (edit->bytes[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) ? 1 : 0;
 }
 
 void CV9Host::resetTrackProgram(int32_t track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (ProgramRecord* edit = GetTrackProgramData(track)) *edit = initProgramTemplate();
     playingPrograms[size_t(playingPartOfTrack(track))] = initProgramTemplate();
 }
@@ -84,7 +84,7 @@ void CV9Host::restoreModeAudibleMask() {
 }
 
 void CV9Host::cutPreviewVoices(int track) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (track >= 0 && track < kPlayingTrackCount) killPartVoices(playingPartOfTrack(track));
     killPartVoices(kPreviewTrack);
 }
@@ -113,7 +113,7 @@ void CV9Host::switchEditOnTracksBackOn() {
 // The alone form of the sound auditions: the initial program on the neutral track,
 // on track t's channel and outputs, without sends; it stays off until switched on.
 void CV9Host::buildNeutralPreviewPart(int track) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const int part = playingPartOfTrack(track);
     TrackRecord preview = defaultTrackRecord();
     setChannelNibble(preview, playingTracks[size_t(part)]);
@@ -129,7 +129,7 @@ void CV9Host::buildNeutralPreviewPart(int track) {
 
 // Part 8 plays track t's playing program on its channel, level, pan, zones and outputs.
 void CV9Host::copyTrackToPreviewPart(int track) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const size_t part = size_t(playingPartOfTrack(track));
     playingPrograms[kPreviewTrack] = playingPrograms[part];
     playingTracks[kPreviewTrack] = playingTracks[part];
@@ -154,7 +154,7 @@ void CV9Host::loadProgramIntoPreviewPart(int32_t bank, int32_t index) {
         int kit = 0;
         bool drums = false;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             ProgramRecord& p = playingPrograms[kPreviewTrack];
             std::memset(&p, 0, sizeof p);
             std::memcpy(p.bytes(), compact, kCompactProgramSize);
@@ -164,7 +164,7 @@ void CV9Host::loadProgramIntoPreviewPart(int32_t bank, int32_t index) {
         }
         loadDrumKitIntoPart(kPreviewTrack, bank, kit);
         if (!drums) {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             playingPrograms[kPreviewTrack].bytes()[kInsertPan1] = kPanLeftOn;
             playingPrograms[kPreviewTrack].bytes()[kInsertPan2] = kPanRightOn;
         }
@@ -188,7 +188,7 @@ void CV9Host::previewProgram(int32_t track, int32_t bank, int32_t index) {
     if (getMode() == kHostModeCombination) restoreModeAudibleMask();
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks[kPreviewTrack].bytes[TrackRecord::kBank] = uint8_t(bank);
         playingTracks[kPreviewTrack].bytes[TrackRecord::kIndex] = uint8_t(index);
     }
@@ -197,7 +197,7 @@ void CV9Host::previewProgram(int32_t track, int32_t bank, int32_t index) {
     const uint8_t outputA = uint8_t(getTrackParameter(track, kTrackOutputA, 0, 0));
     const uint8_t outputB = uint8_t(getTrackParameter(track, kTrackOutputB, 0, 0));
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         TrackRecord& preview = playingTracks[kPreviewTrack];
         setChannelNibble(preview, playingTracks[size_t(part)]);
         preview.bytes[TrackRecord::kOutputA] = outputA;
@@ -216,7 +216,7 @@ void CV9Host::loadDrumKitIntoPart(int32_t part, int32_t bank, int32_t index) {
     bank = clampCardBank(bank);
     index = clampBankIndex(index, getBankDrumKitCount(bank));
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(part);
         killPartVoices(kPreviewTrack);
     }
@@ -225,7 +225,7 @@ void CV9Host::loadDrumKitIntoPart(int32_t part, int32_t bank, int32_t index) {
 
     int routing = kRoutingSerial;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const uint8_t* p = playingPrograms[size_t(part)].bytes();
         if (p[ProgramRecord::kOscMode] == kOscModeDrums) routing = (p[kInsertSwitches] >> 4) & 1;
     }
@@ -245,7 +245,7 @@ void CV9Host::previewDrumKit(int32_t track, int32_t bank, int32_t index) {
         copyTrackToPreviewPart(track);
     loadDrumKitIntoPart(kPreviewTrack, bank, index);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingPrograms[kPreviewTrack].bytes()[ProgramRecord::kOscMode] = kOscModeDrums;
     }
     if (alone) {
@@ -274,7 +274,7 @@ void CV9Host::previewBrowserSelection(int32_t track, int32_t bank, int32_t index
     const size_t source = alone || getBrowserType() == kBrowserOsc1Multisound ? ProgramRecord::kOsc1Source
                                                                               : ProgramRecord::kOsc2Source;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         uint8_t* p = playingPrograms[kPreviewTrack].bytes();
         p[source] = uint8_t(bank);
         p[source + 1] = uint8_t(index);
@@ -300,7 +300,7 @@ void CV9Host::previewDrumSound(int32_t track, int32_t bank, int32_t index) {
     if (AuditionState::on(auditions.drumSoundPreviewAlone)) {
         buildNeutralPreviewPart(track);
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             ProgramRecord& p = playingPrograms[kPreviewTrack];
             p.bytes()[ProgramRecord::kOscMode] = kOscModeDrums;
             for (int k = 0; k < kDrumKeyCount; ++k) {
@@ -319,7 +319,7 @@ void CV9Host::previewDrumSound(int32_t track, int32_t bank, int32_t index) {
     copyTrackToPreviewPart(track);
     const int key = getSelectedDrumKey(getCurrentTrack());
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         DrumKeyRecord& k = playingPrograms[kPreviewTrack].drumKit.keys[key & 0x7F];
         k.bytes[DrumKeyRecord::kSource] = uint8_t(bank);
         k.setSoundNumber(sound);
@@ -352,7 +352,7 @@ void CV9Host::setProgramPreviewAlone(int32_t on, int32_t store) {
         const int current = getCurrentTrack();
         if (playingMode == kHostModeProgram) {
             {
-                std::lock_guard<std::recursive_mutex> lock(engineLock);
+                std::lock_guard<EngineMutex> lock(engineLock);
                 playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
                     programMode.track.bytes[TrackRecord::kInsertSwitch];
             }
@@ -373,7 +373,7 @@ void CV9Host::setDrumKitPreviewAlone(int32_t on) {
     int32_t bank = 0;
     int32_t index = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         bank = playingPrograms[kPreviewTrack].drumKitBank;
         index = playingPrograms[kPreviewTrack].drumKitIndex;
     }
@@ -385,7 +385,7 @@ void CV9Host::setDrumKitPreviewAlone(int32_t on) {
     }
     loadDrumKitIntoPart(kPreviewTrack, bank, index);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingPrograms[kPreviewTrack].bytes()[ProgramRecord::kOscMode] = kOscModeDrums;
     }
     if (on) {
@@ -409,7 +409,7 @@ void CV9Host::setMultisoundPreviewAlone(int32_t on) {
     int32_t bank = 0;
     int32_t index = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         bank = playingPrograms[kPreviewTrack].bytes()[source];
         index = playingPrograms[kPreviewTrack].bytes()[source + 1];
     }
@@ -423,7 +423,7 @@ void CV9Host::setDrumSoundPreviewAlone(int32_t on) {
     int32_t bank = 0;
     int32_t index = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const DrumKeyRecord& k = playingPrograms[kPreviewTrack].drumKit.keys[key];
         bank = k.bytes[DrumKeyRecord::kSource];
         index = k.soundNumber();
@@ -439,7 +439,7 @@ void CV9Host::restoreEditBuffer(int32_t) {
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
     if (!combinationMode) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int t = 0; t < kTrackCount; ++t) {
             playingTracks[size_t(t)] = combination.tracks[t];
             playingPrograms[size_t(t)] = combination.programs[t];
@@ -487,14 +487,14 @@ void CV9Host::endDrumSoundPreview(int32_t) {
 void CV9Host::restorePlayingTracks() {
     const int32_t playingMode = getMode();
     if (playingMode == kHostModeProgram) {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingTracks[0].bytes[TrackRecord::kInsertSwitch] =
             programMode.track.bytes[TrackRecord::kInsertSwitch];
         return;
     }
     restoreModeAudibleMask();
     const bool multiMode = playingMode == kHostModeMulti;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int t = 0; t < kTrackCount; ++t) {
         const uint8_t* edit = multiMode ? multi.tracks[t].bytes : combination.tracks[t].bytes;
         uint8_t* playing = playingTracks[size_t(t)].bytes;

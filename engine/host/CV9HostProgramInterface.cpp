@@ -22,30 +22,42 @@ std::string forPluginHost(std::string name) {
 
 } // namespace
 
-const TrackRecord& CV9Host::pluginProgramTrack() {
-    if (getMode() == kHostModeProgram) return programMode.track;
-    return multi.tracks[size_t(getCurrentTrack())];
+// Bank and index bytes of the plug-in program's track, read under the engine lock
+// (a program change on the render thread writes them).
+CV9Host::PluginProgramRef CV9Host::pluginProgramRef() {
+    std::lock_guard<EngineMutex> lock(engineLock);
+    PluginProgramRef ref;
+    ref.combination = getMode() == kHostModeCombination;
+    if (ref.combination) {
+        ref.bank = editor.combination[EditorState::kCombinationBank];
+        ref.index = editor.combination[EditorState::kCombinationIndex];
+    } else {
+        const TrackRecord& t =
+            getMode() == kHostModeProgram ? programMode.track : multi.tracks[size_t(getCurrentTrack())];
+        ref.bank = t.bytes[TrackRecord::kBank];
+        ref.index = t.bytes[TrackRecord::kIndex];
+        ref.track = getCurrentTrack();
+    }
+    return ref;
 }
 
 void CV9Host::setProgram(int32_t index) {
-    if (getMode() == kHostModeCombination) {
-        if (index != getCurrentCombinationIndex()) selectCombination(getCurrentCombinationBank(), index);
-        return;
-    }
-    const TrackRecord& track = pluginProgramTrack();
-    if (index != track.bytes[TrackRecord::kIndex])
-        selectProgram(getCurrentTrack(), track.bytes[TrackRecord::kBank], index, 0);
+    const PluginProgramRef ref = pluginProgramRef();
+    if (index == ref.index) return;
+    if (ref.combination)
+        selectCombination(ref.bank, index);
+    else
+        selectProgram(ref.track, ref.bank, index, 0);
 }
 
 std::string CV9Host::pluginProgramName(int32_t index) {
-    if (getMode() == kHostModeCombination)
-        return forPluginHost(getCombinationNameOfBank(getCurrentCombinationBank(), index));
-    return forPluginHost(getProgramNameOfBank(pluginProgramTrack().bytes[TrackRecord::kBank], index));
+    const PluginProgramRef ref = pluginProgramRef();
+    if (ref.combination) return forPluginHost(getCombinationNameOfBank(ref.bank, index));
+    return forPluginHost(getProgramNameOfBank(ref.bank, index));
 }
 
 std::string CV9Host::getProgramName() {
-    if (getMode() == kHostModeCombination) return pluginProgramName(getCurrentCombinationIndex());
-    return pluginProgramName(pluginProgramTrack().bytes[TrackRecord::kIndex]);
+    return pluginProgramName(pluginProgramRef().index);
 }
 
 bool CV9Host::getProgramNameIndexed(int32_t, int32_t index, std::string& text) {

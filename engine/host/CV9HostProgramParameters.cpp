@@ -93,7 +93,7 @@ void CV9Host::runProgramSetter(ProgramEdit& edit) {
 
 int32_t CV9Host::runProgramGetter(const ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     switch (row.family) {
     case ProgramFamily::None:
         return 0;
@@ -135,7 +135,7 @@ uint8_t& CV9Host::programEditByte(const ProgramEdit& edit) {
 
 void CV9Host::setProgramField(ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     uint8_t& b = programEditByte(edit);
     const int32_t old = readProgramField(row, b);
     const int32_t argument = argumentOf(row, edit.switchValue, edit.value);
@@ -159,12 +159,12 @@ void CV9Host::setProgramField(ProgramEdit& edit) {
 
 void CV9Host::setProgramPartFlag(ProgramEdit& edit) {
     if (!edit.part) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     edit.part->flags = uint8_t(edit.part->flags ^ (1u << edit.row.shift));
 }
 
 void CV9Host::setProgramPolarity(ProgramEdit& edit) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     uint8_t& b = programEditByte(edit);
     b = encodePolarity(b, edit.row.shift, argumentOf(edit.row, edit.switchValue, edit.value));
 }
@@ -175,7 +175,7 @@ void CV9Host::setProgramMgFrequency(ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
     const MgSyncBytes& mg = kMgSyncBytes[size_t(row.mg)];
     const int32_t argument = argumentOf(row, edit.switchValue, edit.value);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     uint8_t* bytes = edit.program.bytes();
     if (bytes[mg.tempoSync] == 1) {
         bytes[mg.times] = uint8_t(std::clamp(argument, 0, 15));
@@ -193,7 +193,7 @@ void CV9Host::setProgramOffsetValue(ProgramEdit& edit) {
     const int32_t offset = trackOffsetForEdit(edit.track, row.offsetTrackParameter);
     const int32_t effective =
         std::clamp(row.offsetSubtracted ? user - offset : user + offset, 0, kUserValueMax);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (uint8_t* field = trackOffsetBaseField(edit.track, row.offsetField))
         *field = writeProgramField(row, *field, user);
     uint8_t& b = programEditByte(edit);
@@ -207,7 +207,7 @@ void CV9Host::setProgramOscMode(ProgramEdit& edit) {
     const ProgramParameterRow& row = edit.row;
     const int32_t next = clampToRow(row, argumentOf(row, edit.switchValue, edit.value));
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         uint8_t& b = programEditByte(edit);
         if (b == next) return;
         cutVoicesForProgramEdit(edit.track);
@@ -222,7 +222,7 @@ void CV9Host::setProgramOscMode(ProgramEdit& edit) {
 // Bit 7 set means off, in the program byte and in the offset base field alike.
 void CV9Host::setProgramResonanceSwitch(ProgramEdit& edit) {
     const bool on = edit.value >= 1;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     uint8_t& b = programEditByte(edit);
     const bool wasOn = (b & kResonanceOffBit) == 0;
     if (on != wasOn) cutVoicesForProgramEdit(edit.track);
@@ -247,7 +247,7 @@ void CV9Host::updateVdaMgSyncRate(int part, bool fromPlayingCopy, float bpm) {
 
 void CV9Host::updateMgSyncRate(int mg, int part, bool fromPlayingCopy, float bpm) {
     if (mg < 0 || mg >= kProgramMgCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* program = nullptr;
     if (fromPlayingCopy) {
         part = std::clamp(part, 0, kPlayingTrackCount - 1);
@@ -286,13 +286,13 @@ float CV9Host::programEditTempo() {
 
 void CV9Host::cutVoicesForProgramEdit(int track) {
     const int part = playingPartOfEdit(track);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     killPartVoices(part);
     ++editTrace.voiceCuts[size_t(part)];
 }
 
 void CV9Host::handMgSyncRate(int mg, int part, float rate) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     // The tone generator keeps int(rate x 660) per control period.
     if (mg == 0)
         toneGenerator.setPitchMgSyncRate(part, rate);
@@ -313,7 +313,7 @@ uint8_t* CV9Host::trackOffsetBaseField(int track, int field) {
 void CV9Host::pushTrackInsertEffect(int track) {
     const int part = playingPartOfEdit(track);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ++editTrace.insertEffectPushes[size_t(part)];
     }
     pushInsertEffectSettings(part); // takes the effect lock, with the engine lock released

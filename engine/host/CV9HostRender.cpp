@@ -97,14 +97,15 @@ void CV9Host::renderBlock(float** outputs, int32_t frames, bool accumulate) noex
     if (frames <= 0) return;
     DenormalFlushScope flush;
 
-    drainHostEvents();
-
     for (float* b : mixOutputs) std::fill(b, b + frames, 0.0f);
     for (float* b : sendBuses) std::fill(b, b + frames, 0.0f);
 
+    // One take of the engine lock per block: the drain (and every selection or edit
+    // it starts), the tone generator and the snapshot of what the mix reads.
     RenderSnapshot snap;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
+        drainHostEvents();
         snap.activity = renderToneGenerator(frames);
         for (int p = 0; p < kPlayingTrackCount; ++p) {
             snap.tracks[p] = playingTracks[size_t(p)];
@@ -158,8 +159,10 @@ void CV9Host::mixParts(const RenderSnapshot& snap, int32_t frames, uint8_t pairA
     float rampStart[kPlayingTrackCount];
     bool rampUp[kPlayingTrackCount];
 
+    // One take of the effect lock per block: every unit runs, and the master unit's
+    // activity is read for the returns.
     {
-        std::lock_guard<std::recursive_mutex> lock(effectLock);
+        std::lock_guard<EngineMutex> lock(effectLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) {
             const TrackRecord& t = snap.tracks[p];
             if (t.bytes[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) continue;
@@ -202,6 +205,8 @@ void CV9Host::mixParts(const RenderSnapshot& snap, int32_t frames, uint8_t pairA
                                   masterOutputs[3] + done};
             masterUnit->process(inSlice, outSlice, n, !snap.masterEffectsOff);
         }
+        masterActive[0] = masterUnit->isActive(0);
+        masterActive[1] = masterUnit->isActive(1);
     }
 
     // Direct outputs, with the same ramp as the sends (recomputed from the same start).
@@ -241,12 +246,7 @@ void CV9Host::mixMasterReturn(const RenderSnapshot& snap, int32_t frames, uint8_
         addScaled(mixOutputs[size_t(2 * pair)], masterOutputs[size_t(2 * r.slot)], rampGains, level, frames);
         addScaled(mixOutputs[size_t(2 * pair + 1)], masterOutputs[size_t(2 * r.slot + 1)], rampGains, level,
                   frames);
-        bool active;
-        {
-            std::lock_guard<std::recursive_mutex> lock(effectLock);
-            active = masterUnit->isActive(r.slot);
-        }
-        if (active) pairActive[pair] = 1;
+        if (masterActive[r.slot]) pairActive[pair] = 1;
     }
 }
 
@@ -269,16 +269,16 @@ void CV9Host::applyOutputLevel(const RenderSnapshot& snap, int32_t frames) noexc
 
 void CV9Host::resume() {
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         resetToneGenerator();
     }
-    std::lock_guard<std::recursive_mutex> lock(effectLock);
+    std::lock_guard<EngineMutex> lock(effectLock);
     masterUnit->reset();
     for (auto& unit : insertUnits) unit->reset();
 }
 
 void CV9Host::suspend() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     resetToneGeneratorChannels();
 }
 
@@ -290,7 +290,7 @@ void CV9Host::setTempo(float bpm) {
 
 void CV9Host::resetAllParts() {
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
     }
     for (int key = 0; key < 128; ++key) notify([key](CV9HostListener* l) { l->noteOff(key, 0); });

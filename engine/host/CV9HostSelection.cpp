@@ -65,7 +65,7 @@ bool CV9Host::loadDrumKitIntoPlayingProgram(int part, int32_t bank, int32_t inde
     const DrumKitRecord* kit = bankDrumKit(bank, index);
     if (!kit) return false;
     const CardBankType type = getCardBankType(bank);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     ProgramRecord& p = playingPrograms[size_t(part)];
     p.drumKit = *kit;
     p.drumKitBank = uint8_t(bank);
@@ -81,7 +81,7 @@ bool CV9Host::loadCardProgramIntoPart(int part, int32_t bank, int32_t index, boo
     bool drums = false;
     int kit = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord& p = playingPrograms[size_t(part)];
         std::memset(&p, 0, sizeof p);
         std::memcpy(p.bytes(), compact, kCompactProgramSize);
@@ -114,7 +114,7 @@ bool CV9Host::loadBankProgramIntoPart(int part, int32_t bank, int32_t index, boo
     case kCardBankCollection: {
         const uint8_t* full = GetBankProgram(bankStore.get(), bank, index);
         if (!full) return false;
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(playingPrograms[size_t(part)].bytes(), full, sizeof(ProgramRecord));
         return true;
     }
@@ -123,7 +123,7 @@ bool CV9Host::loadBankProgramIntoPart(int part, int32_t bank, int32_t index, boo
     case kCardBankBestCollection: {
         const ProgramRecord* p = hostBankProgram(bank, index);
         if (!p) return false;
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         playingPrograms[size_t(part)] = *p;
         return true;
     }
@@ -139,7 +139,7 @@ bool CV9Host::loadBankProgramIntoPart(int part, int32_t bank, int32_t index, boo
 void CV9Host::emptyCardCombinationTrack(int track, bool intoEdit) {
     ProgramRecord program = initProgramTemplate();
     std::memcpy(program.name, kEmptyTrackName, sizeof program.name);
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     playingPrograms[size_t(track)] = program;
     playingTracks[size_t(track)] = defaultTrackRecord();
     if (intoEdit) {
@@ -153,7 +153,7 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
     if (!head) return;
     const bool laterModel = getCardBankType(bank) == kCardBankLaterModelCard;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         CombinationRecord& target = combination;
         uint8_t name[13];
         MasterEffectRoutingBlock master;
@@ -175,7 +175,7 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
     for (int t = 0; t < kTrackCount; ++t) {
         TrackRecord track;
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             playingTracks[size_t(t)].bytes[TrackRecord::kInsertSwitch] = 0;
             if (intoEdit) combination.tracks[t].bytes[TrackRecord::kInsertSwitch] = 0;
             track = playingTracks[size_t(t)];
@@ -186,10 +186,10 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
             const uint8_t* b = track.bytes;
             if (!loadBankProgramIntoPart(t, b[TrackRecord::kBank], b[TrackRecord::kIndex], !intoEdit)) {
                 // A reference past the bank's records: the track plays the initial program.
-                std::lock_guard<std::recursive_mutex> lock(engineLock);
+                std::lock_guard<EngineMutex> lock(engineLock);
                 playingPrograms[size_t(t)] = initProgramTemplate();
             }
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             uint8_t* p = playingTracks[size_t(t)].bytes;
             if (laterModel) repointLaterModelProgram(p[TrackRecord::kBank], p[TrackRecord::kIndex]);
             if (playingPrograms[size_t(t)].bytes()[ProgramRecord::kOscMode] != kOscModeDrums) {
@@ -216,7 +216,7 @@ void CV9Host::buildCardCombination(int32_t bank, int32_t index, bool intoEdit) {
 // carry their programs inside, marked as (21, 255).
 void CV9Host::buildWholeCombination(const CombinationRecord& source, bool collection, bool intoEdit) {
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memcpy(playingHead.name, source.name, sizeof playingHead.name);
         playingHead.masterEffect = source.masterEffect;
         for (int t = 0; t < kTrackCount; ++t) {
@@ -268,7 +268,7 @@ void CV9Host::buildCombination(int32_t bank, int32_t index, bool intoEdit) {
 // ---- Combination selection ----------------------------------------------------------
 
 void CV9Host::resetPartsForCombination() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
     for (int channel = 0; channel < kMidiChannelCount; ++channel) {
         queueToneGeneratorMessage(0xB0 | channel, 121, 0);
@@ -287,13 +287,16 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kCombinationCount[bank]);
 
-    audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
-                      std::memory_order_relaxed);
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        audibleMask.store(uint16_t(editor.combination[kCombinationAudibleMask] | 0x100),
+                          std::memory_order_relaxed);
+    }
     auditions.combinationAudition.store(0, std::memory_order_relaxed);
     resetPartsForCombination(); // controller 121 also clears the wheels of every channel
     notifyKeysReleased();
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         std::memset(editor.combination + kCombinationMute, 0, kCombinationSoloEnd - kCombinationMute);
         editor.combination[kCombinationAudibleMask] = 0xFF;
         editor.combination[EditorState::kCombinationBank] = uint8_t(bank);
@@ -305,7 +308,7 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
 
     for (int t = 0; t < kTrackCount; ++t) {
         {
-            std::lock_guard<std::recursive_mutex> lock(engineLock);
+            std::lock_guard<EngineMutex> lock(engineLock);
             combinationTrackOffsets[size_t(t)] = TrackOffsetRecord{};
         }
         refreshTrackOffsetBase(t);
@@ -316,7 +319,7 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
     ShownName name;
     int32_t number = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         name = shownName(combination.name);
         number = editor.combinationProgramNumber;
     }
@@ -325,7 +328,7 @@ void CV9Host::selectCombination(int32_t bank, int32_t index) {
 
     int32_t reference = index;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         editor.combinationProgramNumber = index;
         pluginProgramIndex = index;
         reference = editor.combination[EditorState::kCombinationIndex];
@@ -343,7 +346,7 @@ void CV9Host::selectFromSoundSelector(int32_t bank, int32_t index) {
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kCombinationCount[bank]);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         for (int p = 0; p < kPlayingTrackCount; ++p) killPartVoices(p);
     }
     audibleMask.store(0x1FF, std::memory_order_relaxed);
@@ -358,7 +361,7 @@ void CV9Host::selectFromSoundSelector(int32_t bank, int32_t index) {
 
 void CV9Host::derivePlayingTrackSends(int track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     deriveTrackSends(playingTracks[size_t(track)], playingPrograms[size_t(track)],
                      playingTracks[size_t(track)]);
 }

@@ -54,14 +54,14 @@ std::string CV9Host::getDrumSoundName(int32_t bank, int32_t index) const {
 
 std::string CV9Host::getTrackProgramName(int32_t track) {
     if (track < 0 || track >= kTrackCount) return {};
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* p = GetTrackProgramData(track);
     return p ? toShownName(p->name) : std::string();
 }
 
 std::string CV9Host::getTrackDrumKitName(int32_t track) {
     if (track < 0 || track >= kTrackCount) return {};
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* p = GetTrackProgramData(track);
     return p ? toShownName(p->drumKit.name) : std::string();
 }
@@ -71,7 +71,7 @@ std::string CV9Host::getTrackOscMultisoundName(int32_t track, int32_t oscillator
     int32_t bank = 0;
     int32_t index = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const ProgramRecord* p = GetTrackProgramData(track);
         if (!p) return {};
         if (oscillator == 0 || oscillator == 1) {
@@ -89,7 +89,7 @@ std::string CV9Host::getTrackDrumKeySoundName(int32_t track) {
     int32_t bank = 0;
     int32_t index = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const ProgramRecord* p = GetTrackProgramData(track);
         if (p && getMode() <= kHostModeProgram) {
             const DrumKeyRecord& key = p->drumKit.keys[getSelectedDrumKey(track) & 0x7F];
@@ -105,7 +105,7 @@ std::string CV9Host::getTrackDrumKeySoundName(int32_t track) {
 void CV9Host::setTrackProgramName(int32_t track, const char* name) {
     if (track < 0 || track >= kTrackCount) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord* p = GetTrackProgramData(track);
         if (!p) return;
         storeNameField(p->name, name);
@@ -116,7 +116,7 @@ void CV9Host::setTrackProgramName(int32_t track, const char* name) {
 void CV9Host::setTrackDrumKitName(int32_t track, const char* name) {
     if (track < 0 || track >= kTrackCount) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         ProgramRecord* p = GetTrackProgramData(track);
         if (!p) return;
         storeNameField(p->drumKit.name, name);
@@ -144,7 +144,7 @@ const uint8_t* CV9Host::bankProgramBytes(int32_t bank, int32_t index) const {
 }
 
 void CV9Host::setCombinationInstrument(int32_t bank, int32_t index, int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     bank = clampCardBank(bank);
     if (writableBank(getCardBankType(bank)))
         if (auto* c = const_cast<CombinationRecord*>(hostBankCombination(bank, index)))
@@ -153,7 +153,7 @@ void CV9Host::setCombinationInstrument(int32_t bank, int32_t index, int32_t valu
 }
 
 void CV9Host::setCombinationCharacter(int32_t bank, int32_t index, int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     bank = clampCardBank(bank);
     if (writableBank(getCardBankType(bank)))
         if (auto* c = const_cast<CombinationRecord*>(hostBankCombination(bank, index)))
@@ -162,7 +162,7 @@ void CV9Host::setCombinationCharacter(int32_t bank, int32_t index, int32_t value
 }
 
 void CV9Host::setProgramInstrument(int32_t bank, int32_t index, int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     bank = clampCardBank(bank);
     if (writableBank(getCardBankType(bank)))
         if (auto* p = const_cast<ProgramRecord*>(hostBankProgram(bank, index)))
@@ -172,7 +172,7 @@ void CV9Host::setProgramInstrument(int32_t bank, int32_t index, int32_t value) {
 }
 
 void CV9Host::setProgramCharacter(int32_t bank, int32_t index, int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     bank = clampCardBank(bank);
     if (writableBank(getCardBankType(bank)))
         if (auto* p = const_cast<ProgramRecord*>(hostBankProgram(bank, index)))
@@ -182,7 +182,7 @@ void CV9Host::setProgramCharacter(int32_t bank, int32_t index, int32_t value) {
 }
 
 void CV9Host::setDrumKitInstrument(int32_t bank, int32_t index, int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     bank = clampCardBank(bank);
     if (!writableBank(getCardBankType(bank))) return;
     if (auto* kit = const_cast<DrumKitRecord*>(bankDrumKit(bank, index)))
@@ -190,20 +190,20 @@ void CV9Host::setDrumKitInstrument(int32_t bank, int32_t index, int32_t value) {
 }
 
 int32_t CV9Host::getCombinationInstrument(int32_t bank, int32_t index) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (bank == kCurrentData) return word(combination.bytes(), kCombinationInstrument);
     return word(bankCombinationBytes(bank, index), kCombinationInstrument);
 }
 
 int32_t CV9Host::getCombinationCharacter(int32_t bank, int32_t index) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (bank == kCurrentData) return word(combination.bytes(), kCombinationCharacter);
     return word(bankCombinationBytes(bank, index), kCombinationCharacter);
 }
 
 int32_t CV9Host::getProgramInstrument(int32_t bank, int32_t index) {
     if (!bankStore->allLoaded()) return 0;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (bank == kCurrentData) {
         const ProgramRecord* p = GetTrackProgramData(std::clamp(index, 0, kTrackCount - 1));
         return p ? word(p->bytes(), ProgramRecord::kInstrumentCategory) : 0;
@@ -212,7 +212,7 @@ int32_t CV9Host::getProgramInstrument(int32_t bank, int32_t index) {
 }
 
 int32_t CV9Host::getProgramCharacter(int32_t bank, int32_t index) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (bank == kCurrentData) {
         const ProgramRecord* p = GetTrackProgramData(std::clamp(index, 0, kTrackCount - 1));
         return p ? word(p->bytes(), ProgramRecord::kCharacterCategory) : 0;
@@ -221,7 +221,7 @@ int32_t CV9Host::getProgramCharacter(int32_t bank, int32_t index) {
 }
 
 int32_t CV9Host::getDrumKitInstrument(int32_t bank, int32_t index) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     if (bank == kCurrentData) {
         const ProgramRecord* p = GetTrackProgramData(std::clamp(index, 0, kTrackCount - 1));
         return p ? word(p->drumKit.bytes(), kKitInstrument) : 0;

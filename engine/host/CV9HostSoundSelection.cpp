@@ -42,7 +42,7 @@ int CV9Host::trackMidiChannel(int32_t playingMode, int track) {
 void CV9Host::setTrackOnOff(int32_t track, int32_t off, int32_t playingOnly) {
     if (track < 0 || track >= kPlayingTrackCount) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         uint8_t& b = playingTracks[size_t(track)].bytes[TrackRecord::kChannel];
         b = off > 0 ? uint8_t(b | TrackRecord::kTrackOffBit) : uint8_t(b & ~TrackRecord::kTrackOffBit);
         if (!playingOnly && track < kTrackCount) {
@@ -67,7 +67,7 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
     setTrackOnOff(kPreviewTrack, 1, 1);
     auditions.programAudition.store(0, std::memory_order_relaxed);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
         playingTracks[t].bytes[TrackRecord::kBank] = uint8_t(bank);
@@ -81,7 +81,7 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
     bool insertSwitchChanged = false;
     ShownName name;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const int channel = trackMidiChannel(playingMode, track);
         TrackRecord* edit = modeTrackSetup(playingMode, track);
         ProgramRecord* program = playingMode == kHostModeCombination ? &combination.programs[track]
@@ -139,7 +139,7 @@ void CV9Host::selectProgram(int32_t trackArgument, int32_t bank, int32_t index, 
 
 void CV9Host::convertCardDrumKey(int32_t track, int32_t key, int32_t pan, int32_t playingOnly) {
     if (track < 0 || track >= kPlayingTrackCount || key < 0 || key >= kDrumKeyCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     convertCardKeyPan(playingPrograms[size_t(track)].drumKit.keys[key], pan);
     if (!playingOnly && track < kTrackCount)
         if (ProgramRecord* edit = GetTrackProgramData(track)) convertCardKeyPan(edit->drumKit.keys[key], pan);
@@ -152,7 +152,7 @@ void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) 
     index = clampBankIndex(index, CardBankTables::kDrumKitCount[bank]);
     setTrackOnOff(kPreviewTrack, 1, 1);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
     }
@@ -161,7 +161,7 @@ void CV9Host::selectDrumKit(int32_t trackArgument, int32_t bank, int32_t index) 
     const bool loaded = loadDrumKitIntoPlayingProgram(track, bank, index);
     ShownName name;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const ProgramRecord& playing = playingPrograms[size_t(track)];
         if (loaded) name = shownName(playing.drumKit.name);
         if (ProgramRecord* edit = GetTrackProgramData(track)) {
@@ -186,7 +186,7 @@ void CV9Host::selectSound(int32_t trackArgument, int32_t oscillator, int32_t ban
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kMultisoundCount[bank]);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
         if (oscillator == 0 || oscillator == 1) {
@@ -216,7 +216,7 @@ void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index
     bank = clampCardBank(bank);
     index = clampBankIndex(index, CardBankTables::kDrumSoundCount[bank]);
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         const int key = getSelectedDrumKey(track);
         killPartVoices(track);
         killPartVoices(kPreviewTrack);
@@ -235,23 +235,23 @@ void CV9Host::selectDrumSound(int32_t trackArgument, int32_t bank, int32_t index
 // ---- Queries -------------------------------------------------------------------------
 
 int32_t CV9Host::getCurrentCombinationBank() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     return editor.combination[EditorState::kCombinationBank];
 }
 int32_t CV9Host::getCurrentCombinationIndex() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     return editor.combination[EditorState::kCombinationIndex];
 }
 
 int32_t CV9Host::getTrackProgramBank(int32_t track) {
     if (mode == kHostModeGlobal || track < 0 || track >= kTrackCount) return 0;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const TrackRecord* t = GetTrackSetup(track);
     return t ? t->bytes[TrackRecord::kBank] : 0;
 }
 int32_t CV9Host::getTrackProgramIndex(int32_t track) {
     if (mode == kHostModeGlobal || track < 0 || track >= kTrackCount) return 0;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const TrackRecord* t = GetTrackSetup(track);
     return t ? t->bytes[TrackRecord::kIndex] : 0;
 }
@@ -260,7 +260,7 @@ int32_t CV9Host::getTrackProgramIndex(int32_t track) {
 // change on the render thread may be writing it.
 template <class F> int32_t CV9Host::readTrackProgram(int32_t track, F read) {
     if (track < 0 || track >= kTrackCount) return 0;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* p = GetTrackProgramData(track);
     return p ? read(*p, getSelectedDrumKey(track)) : 0;
 }

@@ -55,8 +55,7 @@ bool CV9Host::importSysExData(const uint8_t* data, size_t size, int32_t type) {
         sysExFailure = kBadLength;
         return false;
     }
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
-    import.commit(destination);
+    import.commit(destination, engineLock);
     return true;
 }
 

@@ -49,7 +49,7 @@ uint32_t CV9Host::renderToneGenerator(int32_t frames) noexcept {
 }
 
 void CV9Host::setSoundSet(const SoundSet& set) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     toneGenerator.setSoundSet(set);
     toneGenerator.initVoiceSlots();
 }
@@ -59,7 +59,7 @@ int CV9Host::getSoundingVoiceCount() const {
 }
 
 void CV9Host::setEngineSampleRate(float rate) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     toneGenerator.setSampleRate(rate);
 }
 

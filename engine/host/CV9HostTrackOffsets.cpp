@@ -26,7 +26,7 @@ void CV9Host::refreshTrackOffsetBase(int track) {
     const int32_t playingMode = getMode();
     if (playingMode > kHostModeProgram || track < 0 || track >= kTrackCount) return;
     // Selections on the render thread (MIDI program changes) refresh too.
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const ProgramRecord* program = GetTrackProgramData(track);
     if (program) fillOffsetBase(trackOffsetBase(playingMode, track), *program);
 }
@@ -34,14 +34,14 @@ void CV9Host::refreshTrackOffsetBase(int track) {
 void CV9Host::clearTrackOffsets(int track) {
     if (getMode() > kHostModeProgram || track < 0 || track >= kTrackCount) return;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         trackOffsetRecord(getMode(), track) = TrackOffsetRecord{};
     }
     refreshTrackOffsetBase(track);
 }
 
 void CV9Host::refreshAllTrackOffsetBases() {
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     for (int t = 0; t < kTrackCount; ++t) {
         fillOffsetBase(combinationOffsetBases[size_t(t)], combination.programs[t]);
         fillOffsetBase(multiOffsetBases[size_t(t)], multi.programs[t]);

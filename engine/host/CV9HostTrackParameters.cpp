@@ -256,7 +256,7 @@ void CV9Host::setModeTrackParameter(int32_t playingMode, int32_t track, int32_t 
 
     TrackNotificationList notes;
     {
-        std::lock_guard<std::recursive_mutex> lock(engineLock);
+        std::lock_guard<EngineMutex> lock(engineLock);
         storeTrackParameter(playingMode, track, id, alternativeValue, value, notes);
         if (copy) {
             playingTracks[size_t(track)] = *modeTrackSetup(playingMode, track);
@@ -319,7 +319,7 @@ int32_t CV9Host::getModeTrackParameter(int32_t playingMode, int32_t track, int32
     const TrackParameterRow& row = kTrackParameterRows[id];
     if (row.store == TrackStore::Send && playingMode != kHostModeMulti) return 0;
 
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     const uint8_t b = modeTrackSetup(playingMode, track)->bytes[row.byte];
     const uint8_t* block = modeEditorBlock(playingMode);
     const MuteSoloLayout& l = kMuteSoloLayouts[playingMode];
@@ -405,7 +405,7 @@ void CV9Host::handOverAudibleMask(int32_t playingMode, int track, bool soloEdit)
 
 void CV9Host::deriveCombinationTrackSends(int track) {
     if (track < 0 || track >= kTrackCount) return;
-    std::lock_guard<std::recursive_mutex> lock(engineLock);
+    std::lock_guard<EngineMutex> lock(engineLock);
     deriveTrackSends(combination.tracks[track], combination.programs[track], playingTracks[size_t(track)]);
 }
 

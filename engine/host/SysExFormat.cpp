@@ -115,9 +115,12 @@ const SysExLayout* findSysExLayout(const SysExHeader& header, const uint8_t* dum
         if (dump[i] & 0x80) return nullptr;
     const bool half = header.type == kSysExAllData && header.model == SysExModel::V9 &&
                       (dump[kSysExAllDataFlagsByte] & kSysExHalfDumpFlag) != 0;
+    // V9 types 1-5 must be of a listed length; V9 all-data dumps and every R4 dump
+    // need only hold their listed length: the listed bytes are read, the rest ignored.
+    const bool atLeast = header.model == SysExModel::R4 || header.type == kSysExAllData;
     for (const SysExLayout& l : kLayouts)
         if (l.model == header.model && l.type == header.type && l.halfAllData == half &&
-            l.totalBytes == header.length)
+            (atLeast ? header.length >= l.totalBytes : header.length == l.totalBytes))
             return &l;
     return nullptr;
 }

@@ -79,9 +79,11 @@ struct SysExHeader {
 };
 SysExHeader parseSysExEnvelope(const uint8_t* data, size_t size);
 
-// The accepted layout of a recognised dump, or null: its length must be one listed
-// for its model and type (the V9 all-data length chosen by the half flag), and every
-// byte between the function code and the final 0xF7 must be a data byte (below 0x80).
+// The accepted layout of a recognised dump, or null: a V9 dump of types 1-5 must be
+// of a length listed for its type; a V9 all-data dump (its length chosen by the half
+// flag) and a later-model dump must hold at least their listed length, and only the
+// listed bytes are read. Every byte between the function code and the final 0xF7
+// must be a data byte (below 0x80).
 const SysExLayout* findSysExLayout(const SysExHeader& header, const uint8_t* dump);
 
 // Unpacks the 7-in-8 stream: out receives exactly outSize bytes from

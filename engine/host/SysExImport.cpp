@@ -80,15 +80,21 @@ bool SysExImport::stage(const uint8_t* dump, const SysExLayout& layout) {
     return true;
 }
 
-void SysExImport::commit(const SysExDestination& into) const noexcept {
+void SysExImport::commit(const SysExDestination& into, EngineMutex& lock) const noexcept {
     if (globalStaged) {
+        std::lock_guard<EngineMutex> hold(lock);
         for (const ByteSpan& s : kImportedGlobalBytes)
             std::memcpy(into.global->bytes + s.first, global.bytes + s.first, s.count);
         for (int n = 0; n < kSysExImportedKitCount; ++n) into.userDrumKits[n] = kits[size_t(n)];
     }
-    for (size_t i = 0; i < programs.size(); ++i) into.userPrograms[programSlots[i]] = programs[i];
-    for (size_t i = 0; i < combinations.size(); ++i)
+    for (size_t i = 0; i < programs.size(); ++i) {
+        std::lock_guard<EngineMutex> hold(lock);
+        into.userPrograms[programSlots[i]] = programs[i];
+    }
+    for (size_t i = 0; i < combinations.size(); ++i) {
+        std::lock_guard<EngineMutex> hold(lock);
         into.userCombinations[combinationSlots[i]] = combinations[i];
+    }
 }
 
 const DrumKitRecord& SysExImport::userDrumKit(int kit) const {

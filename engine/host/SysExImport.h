@@ -1,9 +1,12 @@
 // One System Exclusive import: unpacks an accepted dump and converts its records
 // into staged copies (user programs of banks 22-25, combinations of banks 22-23,
-// user drum kits 0-3, the global values), then copies them into place in one step.
+// user drum kits 0-3, the global values), then copies them into place.
 // Main thread: staging allocates and reads the current banks; the commit is plain
-// copies that the host makes under its engine lock.
+// copies, each record under the host's engine lock taken for that record alone.
 #pragma once
+
+#include "engine/host/EngineMutex.h"
+#include <mutex>
 
 #include "engine/host/SysExConversions.h"
 #include "engine/host/SysExFormat.h"
@@ -30,8 +33,8 @@ public:
     // copies of the user programs as the dump leaves them). False, with nothing
     // staged, when the packed data does not unpack.
     bool stage(const uint8_t* dump, const SysExLayout& layout);
-    // Copies the staged records into place (no allocation).
-    void commit(const SysExDestination& into) const noexcept;
+    // Copies the staged records into place (no allocation), taking lock for each.
+    void commit(const SysExDestination& into, EngineMutex& lock) const noexcept;
 
     int programCount() const { return int(programs.size()); }
     int combinationCount() const { return int(combinations.size()); }

@@ -28,6 +28,13 @@ void copyBounded(char* to, const std::string& from, size_t maxChars) {
 const char* const kCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
                               "receiveVstTimeInfo"};
 
+// Calls made on the render thread, counted per thread.
+thread_local int renderCallDepth = 0;
+struct RenderCallScope {
+    RenderCallScope() { ++renderCallDepth; }
+    ~RenderCallScope() { --renderCallDepth; }
+};
+
 } // namespace
 
 class CV9Vst::EngineSide : public CFsConvListener {
@@ -137,8 +144,17 @@ void CV9Vst::setOutputChannelCount(int32_t count) {
     if (converter) converter->setNumChannels(std::min(count, kMaxConverterChannels));
 }
 void CV9Vst::setCurrentProgram(int32_t index) {
-    curProgram = index;
-    updateDisplay();
+    curProgram.store(index, std::memory_order_relaxed);
+    // A program change on the render thread leaves the display refresh to the main
+    // thread: the hosting program's callback may do anything.
+    if (renderCallDepth > 0)
+        displayUpdatePending.store(true, std::memory_order_release);
+    else
+        updateDisplay();
+}
+
+void CV9Vst::deliverPendingDisplayUpdate() {
+    if (displayUpdatePending.exchange(false, std::memory_order_acq_rel)) updateDisplay();
 }
 
 void CV9Vst::suspend() {
@@ -162,12 +178,15 @@ int32_t CV9Vst::getBlockSize() {
 }
 
 void CV9Vst::processReplacing(float** inputs, float** outputs, int32_t frames) noexcept {
+    RenderCallScope scope;
     if (converter) converter->processReplacing(inputs, outputs, frames);
 }
 void CV9Vst::process(float** inputs, float** outputs, int32_t frames) noexcept {
+    RenderCallScope scope;
     if (converter) converter->process(inputs, outputs, frames);
 }
 int32_t CV9Vst::processEvents(VstEvents* events) noexcept {
+    RenderCallScope scope;
     if (converter) converter->processEvents(events);
     return 1;
 }
@@ -182,6 +201,7 @@ void CV9Vst::setProgram(int32_t index) {
     if (host) host->setProgram(index);
 }
 int32_t CV9Vst::getProgram() {
+    deliverPendingDisplayUpdate();
     return host ? host->getProgram() : 0;
 }
 void CV9Vst::setProgramName(char* name) {

@@ -9,6 +9,7 @@
 #include "engine/plugin/CGVTVst.h"
 #include "engine/resample/CFsConverter.h"
 
+#include <atomic>
 #include <memory>
 
 namespace zem {
@@ -36,7 +37,12 @@ public:
     void setOutputChannelActive(int32_t channel, bool on) override;
     bool isOutputChannelActive(int32_t channel) override;
     void setOutputChannelCount(int32_t count) override;
+    // Main or render thread; from the render thread the display refresh is deferred
+    // to deliverPendingDisplayUpdate.
     void setCurrentProgram(int32_t index) override;
+    // Main thread: the display refresh a render-thread program change asked for
+    // (getProgram delivers it too).
+    void deliverPendingDisplayUpdate();
 
     // ---- Plug-in operations ----
     void suspend() override;
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<CFsConverter> converter;
     int32_t hostBlockSize = 0;
     bool resourceAcquired = false;
+    std::atomic<bool> displayUpdatePending{false};
 };
 
 } // namespace zem

@@ -129,6 +129,12 @@ public:
     // clear blend mode erases only the view's pixels.
     void setDrawsInOwnLayer(bool own);
     bool drawsInOwnLayer() const { return ownLayer; }
+    // Drawn contents are kept as pixels at the scale and pixel phase shown and redrawn
+    // only after setNeedsDisplay or a change of size, scale or phase (as a backing
+    // layer does); then they are clipped to the bounds. On by default; off for all
+    // views draws straight into the window each time.
+    static void setContentCaching(bool on);
+    static bool contentCaching();
 
     // --- Hit testing and coordinates ---
     // The deepest interactive view under `point` (in this view's coordinates), or
@@ -168,7 +174,8 @@ public:
     virtual void didMoveToHost() {}
 
     // --- Accessibility ---
-    QString accessibilityLabel() const { return axLabel; }
+    // Labels and buttons answer their text when none is set.
+    virtual QString accessibilityLabel() const { return axLabel; }
     void setAccessibilityLabel(const QString& label) { axLabel = label; }
     bool isAccessibilityElement() const { return axElement; }
     void setIsAccessibilityElement(bool element) { axElement = element; }
@@ -238,9 +245,13 @@ private:
     QString axLabel;
     bool axElement = false;
     unsigned axTraits = 0;
-    std::unique_ptr<QImage> layerImage; // own layer, at layerScale pixels per point
-    double layerScale = 0;
+    // The drawing's cached pixels: device pixels of `layerDevice`, drawn through `layerTransform`.
+    std::unique_ptr<QImage> layerImage;
+    QTransform layerTransform; // view coordinates to the image's pixels when it was made
+    double layerScale = 0;     // own layers drawn unaligned: pixels per point
     bool layerDirty = true;
+    bool contentEmpty = false;   // draw() is View's own: nothing to draw until told
+    bool baseDrawCalled = false; // set by View::draw
     std::unique_ptr<ViewPresentation> shown;
     std::vector<GestureRecognizer*> recognizers;
     ViewController* controllerOf = nullptr;

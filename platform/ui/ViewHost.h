@@ -64,7 +64,7 @@ public:
     int activeTouchCount() const;
 
     // Key input goes to the handlers in the order added until one answers true;
-    // nothing after `receiver` is destroyed.
+    // nothing after `receiver` (may be null) is destroyed.
     int addKeyHandler(QObject* receiver, std::function<bool(QKeyEvent*)> handler);
     void removeKeyHandler(int id);
 
@@ -111,6 +111,7 @@ private:
     };
     struct KeyHandler {
         int id;
+        QObject* raw; // null: no lifetime check
         QPointer<QObject> receiver;
         std::function<bool(QKeyEvent*)> handler;
     };
@@ -130,7 +131,8 @@ private:
     std::vector<KeyHandler> keyHandlers;
     int nextKeyHandler = 1;
     bool layoutQueued = false;
-    QRegion pendingDirty; // window points, for renderDirty
+    bool layoutRequested = true; // some view asked for layout since the last pass
+    QRegion pendingDirty;        // window points, for renderDirty
 };
 
 } // namespace zem::ui

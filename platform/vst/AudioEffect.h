@@ -4,6 +4,7 @@
 // the main thread. The base holds no lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/vst/VstRecords.h"
@@ -75,9 +76,9 @@ public:
     virtual void resume();
 
 protected:
-    int32_t curProgram = 0;
-    float sampleRate = 44100.0f; // Hz
-    int32_t blockSize = 1024;    // frames
+    std::atomic<int32_t> curProgram{0}; // set from the render thread too (program changes)
+    float sampleRate = 44100.0f;        // Hz
+    int32_t blockSize = 1024;           // frames
 
 private:
     AudioMaster* audioMaster_; // not owned

@@ -3,6 +3,7 @@
 
 #include "engine/host/CGVTHostListener.h"
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,11 @@ class RecordingListener : public CV9HostListener {
 public:
     explicit RecordingListener(std::string tag = {}, std::vector<std::string>* shared = nullptr)
         : tag(std::move(tag)), sink(shared ? shared : &own) {}
+
+    // Counting only: every notification adds one to calls() and records nothing, so
+    // that the listener may be called from several threads.
+    void countOnly() { counting = true; }
+    long calls() const { return callCount.load(std::memory_order_relaxed); }
 
     const std::vector<std::string>& events() const { return *sink; }
     void clear() { sink->clear(); }
@@ -112,6 +118,10 @@ public:
 
 private:
     template <class... A> void record(const char* name, A... args) {
+        if (counting) {
+            callCount.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         std::string text = tag.empty() ? std::string(name) : tag + ":" + name;
         ((text.push_back(' '), text.append(std::to_string(int32_t(args)))), ...);
         sink->push_back(std::move(text));
@@ -120,6 +130,8 @@ private:
     std::string tag;
     std::vector<std::string> own;
     std::vector<std::string>* sink;
+    bool counting = false;
+    std::atomic<long> callCount{0};
 };
 
 } // namespace zem::test

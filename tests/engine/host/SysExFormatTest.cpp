@@ -62,15 +62,24 @@ TEST_P(AcceptedDumps, HaveTheListedLengthAndUnpackToTheirData) {
     EXPECT_EQ(out, data);
 }
 
-TEST_P(AcceptedDumps, OneByteMoreOrLessIsNotListed) {
+// Shorter dumps are never accepted; longer ones only as V9 all data or from the later
+// model, which need only hold their listed length.
+TEST_P(AcceptedDumps, OneByteMoreOrLessIsNotListedUnlessItNeedOnlyHoldTheLength) {
     const AcceptedDump& a = GetParam();
+    const bool atLeast = a.model == SysExModel::R4 || a.type == kSysExAllData;
     for (long delta : {-1L, 1L, -7L, 8L}) {
         SCOPED_TRACE(delta);
         const Bytes data = patternBytes(size_t(long(a.unpacked) + delta), 3);
         const Bytes dump = buildSysExDump(a.model, sysExFunctionCode(a.type), a.extras, data);
         const SysExHeader h = parseSysExEnvelope(dump.data(), dump.size());
-        EXPECT_EQ(h.type, a.type);                           // recognised ...
-        EXPECT_EQ(findSysExLayout(h, dump.data()), nullptr); // ... but not accepted
+        EXPECT_EQ(h.type, a.type); // recognised ...
+        const SysExLayout* layout = findSysExLayout(h, dump.data());
+        if (atLeast && delta > 0) {
+            ASSERT_NE(layout, nullptr); // ... and read up to its listed length
+            EXPECT_LT(layout->totalBytes, dump.size());
+        } else {
+            EXPECT_EQ(layout, nullptr); // ... but not accepted
+        }
     }
 }
 
@@ -138,11 +147,19 @@ TEST(SysExEnvelope, EverythingAfterTheFirstEndByteIsIgnored) {
     EXPECT_NE(findSysExLayout(h, dump.data()), nullptr);
 }
 
-TEST(SysExEnvelope, HalfFlagMustMatchTheAllDataLength) {
-    // A full-length V9 all-data dump that claims to be the half dump is not listed.
-    const Bytes data(861 + 100 * 124 + 100 * 143, 0);
-    const Bytes dump = buildSysExDump(SysExModel::V9, 0x50, {0x02, 0, 0}, data);
-    EXPECT_EQ(findSysExLayout(parseSysExEnvelope(dump.data(), dump.size()), dump.data()), nullptr);
+TEST(SysExEnvelope, HalfFlagChoosesTheAllDataLengthThatMustBeHeld) {
+    // The half flag chooses the 16,251-byte layout, which a full-length dump holds;
+    // a half-length dump without the flag is shorter than its 31,508 bytes.
+    const Bytes full(861 + 100 * 124 + 100 * 143, 0);
+    const Bytes claimsHalf = buildSysExDump(SysExModel::V9, 0x50, {0x02, 0, 0}, full);
+    const SysExLayout* layout =
+        findSysExLayout(parseSysExEnvelope(claimsHalf.data(), claimsHalf.size()), claimsHalf.data());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->totalBytes, 16251u);
+    const Bytes half(861 + 50 * 124 + 50 * 143, 0);
+    const Bytes claimsFull = buildSysExDump(SysExModel::V9, 0x50, {0x00, 0, 0}, half);
+    EXPECT_EQ(findSysExLayout(parseSysExEnvelope(claimsFull.data(), claimsFull.size()), claimsFull.data()),
+              nullptr);
 }
 
 TEST(SysExPacking, PartialGroupsAndSizes) {

@@ -48,6 +48,11 @@ const DumpKind kKinds[] = {
 
 constexpr int8_t kDumpTranspose = 7;
 
+// V9 all-data dumps and every later-model dump need only hold their listed length.
+bool holdsAtLeast(const DumpKind& k) {
+    return k.model == SysExModel::R4 || k.type == kSysExAllData;
+}
+
 void putName(Bytes& record, char letter, int n) {
     char name[32];
     std::snprintf(name, sizeof name, "%c%03d      ", letter, n % 1000);
@@ -193,7 +198,7 @@ TEST_P(EveryKind, FlippedShortAndPaddedDumpsAreRefusedAndChangeNothing) {
     bad.push_back({"file cut in half", halved});
     Bytes padded = good;
     padded.insert(padded.end() - 1, 0x00);
-    bad.push_back({"padded", padded});
+    if (!holdsAtLeast(k)) bad.push_back({"padded", padded});
     Bytes wrongCode = good;
     wrongCode[4] = 0x41;
     bad.push_back({"function code 0x41", wrongCode});
@@ -208,6 +213,26 @@ TEST_P(EveryKind, FlippedShortAndPaddedDumpsAreRefusedAndChangeNothing) {
         }
         EXPECT_TRUE(before.sameAs(*host));
     }
+}
+
+// V9 all-data and later-model dumps longer than listed import their listed bytes;
+// a longer V9 dump of types 1-5 is not of a listed length and imports nothing.
+TEST_P(EveryKind, LongerDumpsImportTheirListedBytesWhereTheyNeedOnlyHoldTheirLength) {
+    const DumpKind& k = GetParam();
+    const Bytes good = buildDump(k);
+    Bytes longer = good;
+    longer.insert(longer.end() - 1, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x01, 0x02});
+    if (!holdsAtLeast(k)) {
+        const Snapshot before(*host);
+        EXPECT_FALSE(import(longer));
+        EXPECT_TRUE(before.sameAs(*host));
+        return;
+    }
+    ASSERT_TRUE(import(good));
+    const Snapshot expected(*host);
+    host = std::make_unique<CV9Host>(&owner); // a fresh host for the longer dump
+    ASSERT_TRUE(import(longer)) << host->getSysExImportFailure();
+    EXPECT_TRUE(expected.sameAs(*host)) << "the bytes past the listed length are ignored";
 }
 
 INSTANTIATE_TEST_SUITE_P(SysEx, EveryKind, ::testing::ValuesIn(kKinds), [](const auto& info) {

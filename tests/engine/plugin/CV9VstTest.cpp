@@ -2,6 +2,8 @@
 #include "engine/plugin/CV9ResourceManager.h"
 #include "support/SineSoundSet.h"
 
+#include "../host/PresetFixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,7 +12,10 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 using namespace zem;
 
@@ -246,4 +251,57 @@ TEST(CV9VstSound, AProgramParameterChangeIsHeard) {
     const double closed = rms(40);
     EXPECT_GT(open, 0.005);
     EXPECT_LT(closed, open * 0.5) << "open " << open << ", closed " << closed;
+}
+
+namespace {
+
+// Records the threads that asked for a display refresh.
+class DisplayVst : public CV9Vst {
+public:
+    DisplayVst() : CV9Vst(nullptr) {}
+    bool updateDisplay() override {
+        std::lock_guard<std::mutex> lock(mutex);
+        callers.push_back(std::this_thread::get_id());
+        return true;
+    }
+    std::vector<std::thread::id> takeCallers() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(callers, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::thread::id> callers;
+};
+
+} // namespace
+
+TEST(CV9Vst, AProgramChangeOnTheRenderThreadLeavesTheDisplayRefreshToTheMainThread) {
+    test::PresetResources presets; // selections need the factory banks
+    presets.install();
+    DisplayVst vst;
+    ASSERT_TRUE(vst.initializeInstance());
+    vst.getHost()->setMode(kHostModeProgram, 0);
+    (void)vst.takeCallers();
+    std::thread render([&] {
+        VstMidiEvent change;
+        change.type = kVstMidiType;
+        change.midiData[0] = char(0xC0);
+        change.midiData[1] = 7;
+        VstEvent* list[1] = {&change};
+        VstEvents events;
+        events.numEvents = 1;
+        events.events = list;
+        std::vector<float> left(128), right(128);
+        float* outs[2] = {left.data(), right.data()};
+        vst.processEvents(&events);
+        vst.processReplacing(nullptr, outs, 128);
+    });
+    const std::thread::id renderId = render.get_id();
+    render.join();
+    for (std::thread::id caller : vst.takeCallers()) EXPECT_NE(caller, renderId);
+    EXPECT_EQ(vst.getProgram(), 7) << "the program change took effect in its block";
+    const std::vector<std::thread::id> callers = vst.takeCallers();
+    ASSERT_EQ(callers.size(), 1u) << "getProgram delivers the deferred refresh once";
+    EXPECT_EQ(callers[0], std::this_thread::get_id());
 }
