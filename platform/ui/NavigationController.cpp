@@ -166,22 +166,20 @@ void NavigationController::pop(bool animated) {
     stack.pop_back();
     outgoing->willMoveToParent(nullptr);
     updateSize();
-    if (isViewLoaded()) show(topViewController(), outgoing, animated, false);
     QPointer<ViewController> gone(outgoing);
     auto finish = [gone] {
         if (!gone) return;
         gone->removeFromParent();
         gone->deleteLater();
     };
-    if (animated && isViewLoaded())
-        animate(
-            kSlideSeconds + 0.001, [] {}, [finish](bool) { finish(); });
+    if (isViewLoaded())
+        show(topViewController(), outgoing, animated, false, finish);
     else
         finish();
 }
 
 void NavigationController::show(ViewController* incoming, ViewController* outgoing, bool animated,
-                                bool forward) {
+                                bool forward, std::function<void()> done) {
     const QRectF b = content->bounds();
     View* in = incoming->view();
     in->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -191,6 +189,7 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
         in->setFrame(b);
         content->addSubview(in);
         if (outgoing && outgoing->isViewLoaded()) outgoing->view()->removeFromSuperview();
+        if (done) done();
         return;
     }
     in->setFrame(b.translated(forward ? w : -w / 3, 0));
@@ -203,8 +202,9 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
             in->setFrame(b);
             if (out) out->setFrame(b.translated(forward ? -w / 3 : w, 0));
         },
-        [out](bool) {
+        [out, done](bool) {
             if (out) out->removeFromSuperview();
+            if (done) done();
         });
 }
 
