@@ -33,7 +33,6 @@ NavigationController::NavigationController(ViewController* root, QObject* parent
     if (root) {
         addChild(root);
         stack.push_back(root);
-        root->didMoveToParent(this);
     }
     updateSize();
 }
@@ -155,7 +154,6 @@ void NavigationController::push(ViewController* controller, bool animated) {
     ViewController* outgoing = topViewController();
     addChild(controller);
     stack.push_back(controller);
-    controller->didMoveToParent(this);
     updateSize();
     if (isViewLoaded()) show(controller, outgoing, animated, true);
 }
@@ -164,7 +162,6 @@ void NavigationController::pop(bool animated) {
     if (stack.size() < 2) return;
     ViewController* outgoing = stack.back();
     stack.pop_back();
-    outgoing->willMoveToParent(nullptr);
     updateSize();
     QPointer<ViewController> gone(outgoing);
     auto finish = [gone] {

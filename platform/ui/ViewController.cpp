@@ -78,16 +78,16 @@ void ViewController::addChild(ViewController* child) {
     child->parentVC = this;
     child->setParent(this);
     kids.push_back(child);
+    child->didMoveToParent(this);
 }
 
 void ViewController::removeFromParent() {
     if (!parentVC) return;
-    ViewController* old = parentVC;
-    std::erase(old->kids, this);
+    willMoveToParent(nullptr);
+    std::erase(parentVC->kids, this);
     parentVC = nullptr;
     setParent(nullptr);
     didMoveToParent(nullptr);
-    (void)old;
 }
 
 NavigationController* ViewController::navigationController() const {
