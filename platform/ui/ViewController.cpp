@@ -25,6 +25,7 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController() {
     if (presented) presented->finishDismissal();
+    if (presenter && ownView && ownView->host()) ownView->host()->presentationOverlay()->remove(this);
     if (presenter && presenter->presented == this) presenter->presented = nullptr;
     for (ViewController* child : std::vector<ViewController*>(kids)) child->parentVC = nullptr;
     if (parentVC) std::erase(parentVC->kids, this);

@@ -216,6 +216,19 @@ TEST_F(Controllers, NavigationPushShowsBackAndTitlesAndSizeFollowsTheTop) {
     EXPECT_EQ(first->view()->superview() != nullptr, true);
 }
 
+TEST_F(Popovers, AControllerDestroyedWhileShownTakesItsPlateAlong) {
+    auto* kept = new Recording;
+    kept->setParent(presenter); // has a parent: not owned by the presentation
+    PresentationOptions o;
+    o.sourceView = button;
+    presenter->present(kept, o, false);
+    EXPECT_EQ(test::findAll<PopoverView>(root()).size(), 1u);
+    delete kept;
+    EXPECT_TRUE(test::findAll<PopoverView>(root()).empty());
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    delete popover.data();
+}
+
 TEST_F(Popovers, AFullScreenPresentationCoversTheVisibleSurfaceUntilDismissed) {
     host().setWindowSize(QSize(768, 400)); // the surface's bottom is cut off
     PresentationOptions o;
