@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace zem::ui {
 namespace {
@@ -268,7 +269,8 @@ TEST_F(Controllers, AlertOpensWithoutBlockingAndRunsItsHandlersAfterClosing) {
     alert->open();
     ASSERT_EQ(host().openAlert(), alert);
     EXPECT_EQ(alert->textField()->selectedText(), QStringLiteral("120"));
-    alert->button(QStringLiteral("Set"))->click();
+    QTest::keyClick(alert->textField(), Qt::Key_Return); // Return: the Default action
+    EXPECT_EQ(set, 1);
     alert->button(QStringLiteral("Set"))->click();
     EXPECT_EQ(set, 1);
     EXPECT_EQ(seen, QStringLiteral("closed"));
