@@ -13,7 +13,6 @@ WidgetView::WidgetView(const QRectF& frame, QWidget* widget) : View(frame), embe
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->hide();
     baseFont = widget->font();
-    startFrameTicks();
 }
 
 WidgetView::~WidgetView() {
@@ -27,6 +26,11 @@ void WidgetView::setDesignFont(const QFont& font) {
 }
 
 void WidgetView::didMoveToHost() {
+    // Followed on every frame while in a host: ancestors move, scale, fade and hide it.
+    if (host())
+        startFrameTicks();
+    else
+        stopFrameTicks();
     syncWidget();
 }
 
