@@ -1,82 +1,30 @@
-// Engine headers come before Qt's, which defines some of their member names as macros.
-#include "app/bridge/AppEnvironment.h"
-#include "engine/host/CV9Host.h"
-
 #include "app/V9LocalizedMessage.h"
-#include "app/documents/V9EditBuffer.h"
+#include "app/documents/DocumentsFixture.h"
 #include "app/documents/V9FileNewDialogViewController.h"
 #include "app/documents/V9FileSaveAsDialogViewController.h"
-#include "harness/TemporaryHome.h"
-#include "harness/UiTest.h"
-#include "platform/foundation/MainQueue.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <memory>
-#include <sys/resource.h>
 
 namespace zem {
 namespace {
 
 using namespace zem::ui;
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Writes fail past this many bytes, also for root (file permissions would not stop it).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
+using test::FileSizeLimit;
+using test::readFile;
 
 // A real engine and the shared edit buffer over a temporary home; the dialog under test
 // is the root of a navigation controller of the test's own.
-class NameDialogs : public test::UiTest {
+class NameDialogs : public test::EditBufferUiTest {
 protected:
-    void SetUp() override {
-        test::UiTest::SetUp();
-        BridgeServices services;
-        services.mainQueue = &queue;
-        services.center = &center;
-        environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-        V9EditBuffer::Services bufferServices;
-        bufferServices.center = &center;
-        buffer = V9EditBuffer::prepareSharedInstance(environment.get(), bufferServices);
-    }
-    void TearDown() override {
-        host().setRootViewController(nullptr);
-        settle();
-        V9EditBuffer::releaseSharedInstance();
-        test::UiTest::TearDown();
-    }
     template <class Dialog> Dialog* open() {
         auto* dialog = new Dialog;
         dialog->setCloseHandler([this] { ++closed; });
@@ -89,16 +37,7 @@ protected:
         touches().tap(dialog->buttonOK, QPointF(140, 20), now());
         settle();
     }
-    QString sessionPath() { return QFile::decodeName(environment->getHost()->getAllFilePath().c_str()); }
-
-    test::TemporaryHome home;
-    QString documents = home.documents() + "/Zem";
-    ManualMainQueue queue;
-    NotificationCenter center;
-    std::unique_ptr<AppEnvironment> environment;
-    V9EditBuffer* buffer = nullptr;
     NavigationController* nav = nullptr;
-    int closed = 0;
 };
 
 TEST_F(NameDialogs, FramesTitlesAndInitialTexts) {
