@@ -1,5 +1,7 @@
-#include "app/V9LocalizedMessage.h"
+// The fixture brings the engine headers, which come before Qt's.
 #include "app/documents/DocumentsFixture.h"
+
+#include "app/V9LocalizedMessage.h"
 #include "app/documents/V9FileNewDialogViewController.h"
 #include "app/documents/V9FileSaveAsDialogViewController.h"
 #include "platform/ui/Alert.h"
