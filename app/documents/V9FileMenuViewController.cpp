@@ -121,6 +121,8 @@ void V9FileMenuViewController::viewDidLoad() {
         button->titleLabel()->setFont(font(QString(), 16));
         button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
         button->setTitleColor(systemColor(SystemColor::Label));
+        // A row of a list, not a plate: the pressed title dims as the feedback.
+        button->setBackgroundImage(Image::draw(frame.size(), [](QPainter&) {}));
         auto action = row.action;
         button->addTarget(this, TouchUpInside, [this, action](Control*, ControlEvent) { (this->*action)(); });
         if (row.arrow) {

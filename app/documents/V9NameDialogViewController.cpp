@@ -2,12 +2,14 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextField.h"
 
+#include <QPainter>
 #include <QPointer>
 
 namespace zem {
@@ -48,6 +50,8 @@ void V9NameDialogViewController::viewDidLoad() {
     buttonOK = new Button(QRectF(0, 69, kWidth, 40), ButtonType::System);
     buttonOK->setTitle(QStringLiteral("OK"));
     buttonOK->titleLabel()->setFont(font(QString(), 16));
+    // Under the separator as in a list, without a plate: the pressed title dims.
+    buttonOK->setBackgroundImage(Image::draw(buttonOK->bounds().size(), [](QPainter&) {}));
     buttonOK->addTarget(this, TouchUpInside, [this](Control*, ControlEvent) { onButtonOKTouchUp(); });
     scrollView->addSubview(buttonOK);
 }

@@ -58,12 +58,13 @@ void makeSessionFile(const QString& folder, const QString& name, const QDateTime
     file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-void startEditBuffer(ShotContext& context, const QString& sessionName) {
+AppEnvironment* startEditBuffer(ShotContext& context, const QString& sessionName) {
     ScreenResources& r = resources(context);
     r.environment = std::make_unique<AppEnvironment>(44100.0f);
     V9EditBuffer* buffer = V9EditBuffer::prepareSharedInstance(r.environment.get());
     r.bufferStarted = true;
     buffer->createNewSession(sessionName);
+    return r.environment.get();
 }
 
 ui::ViewController* presentInPopover(ShotContext& context, ui::ViewController* controller) {

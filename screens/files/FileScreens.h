@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace zem {
+class AppEnvironment;
+}
+
 namespace zem::shot {
 
 // Points HOME and the XDG folders to a fresh temporary folder for the rest of the
@@ -17,8 +21,9 @@ namespace zem::shot {
 QString useTemporaryHome(ShotContext& context);
 // A small session file in the folder, modified at the given time.
 void makeSessionFile(const QString& folder, const QString& name, const QDateTime& modified);
-// Starts an engine and the shared edit buffer, on the session name given.
-void startEditBuffer(ShotContext& context, const QString& sessionName);
+// Starts an engine and the shared edit buffer, on the session name given; answers
+// the engine's environment.
+AppEnvironment* startEditBuffer(ShotContext& context, const QString& sessionName);
 // A grey screen with a file button at the top left, and the controller in a popover
 // below it; answers the presenter.
 ui::ViewController* presentInPopover(ShotContext& context, ui::ViewController* controller);
