@@ -241,7 +241,7 @@ bool V9FileMenuViewController::checkFileExtension(const QString& path, const QSt
 
 // --- Choosers ---
 
-QWidget* V9FileMenuViewController::dialogParent() {
+ViewHost* V9FileMenuViewController::windowHost() {
     return isViewLoaded() ? view()->host() : nullptr;
 }
 
@@ -261,9 +261,9 @@ void V9FileMenuViewController::openChooser(const V9FileChooserRef& picker, const
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString proposed = V9FileName::lastPathComponent(source);
         FileChooser::exportFile(source, documents.isEmpty() ? proposed : documents + "/" + proposed, answer,
-                                dialogParent());
+                                windowHost());
     } else {
-        FileChooser::openFile(extensions, answer, dialogParent());
+        FileChooser::openFile(extensions, answer, windowHost());
     }
 }
 
@@ -372,7 +372,7 @@ void V9FileMenuViewController::importSyxFile(const QUrl& url) {
 void V9FileMenuViewController::popAlert(int mode) {
     alertMode = mode;
     if (mode < 1 || mode > 4) return;
-    ViewHost* window = dialogParent() ? view()->host() : nullptr;
+    ViewHost* window = windowHost();
     if (!window) return;
     auto* alert = new Alert(window, alertTitle(), V9LocalizedMessage::getText(mode + 10));
     QPointer<V9FileMenuViewController> self(this);
@@ -392,7 +392,7 @@ void V9FileMenuViewController::importSyx() {
 }
 
 void V9FileMenuViewController::popMessage(const QString& title, const QString& message) {
-    ViewHost* window = dialogParent() ? view()->host() : nullptr;
+    ViewHost* window = windowHost();
     if (!window) {
         close();
         return;

@@ -19,6 +19,7 @@ namespace zem::ui {
 class Button;
 class Image;
 class ScrollView;
+class ViewHost;
 } // namespace zem::ui
 
 namespace zem {
@@ -121,7 +122,7 @@ private:
     void openChooser(const V9FileChooserRef& picker, const QStringList& extensions);
     void exportTo(const V9FileChooserRef& picker, const QString& target);
     void close();
-    QWidget* dialogParent();
+    ui::ViewHost* windowHost(); // the window showing the menu, if any
 };
 
 } // namespace zem
