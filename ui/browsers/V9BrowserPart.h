@@ -1,0 +1,35 @@
+// The calls the program browser makes on its parts (card carousel, filter panel,
+// sound grid, 3D card, rename view). A part's view or controller implements it next
+// to its own base; a plain view standing in for a part gets none of these calls.
+#pragma once
+
+#include <QString>
+
+namespace zem {
+namespace ui {
+class View;
+}
+
+class V9BrowserPart {
+public:
+    virtual ~V9BrowserPart() = default;
+    virtual void updateUI() {}
+    virtual void resetScrollPosition() {}
+    virtual void setIsDisplay3D(bool on) { (void)on; }                // card carousel
+    virtual void startUpdate() {}                                     // 3D card: the scene runs
+    virtual void stopUpdate() {}                                      // 3D card: the scene stops
+    virtual void startEdit(const QString& name) { (void)name; }       // rename view
+    virtual void stopEdit() {}                                        // rename view
+    virtual void setIsLibraryMode(bool on) { (void)on; }              // rename view
+    virtual void setBrowserPosition(int position) { (void)position; } // rename view
+};
+
+// What a rename view tells the browser when its edit ends: the typed name (UTF-8
+// text) and whether it is to be set (false: dismissed).
+class V9ProgramRenameViewDelegate {
+public:
+    virtual ~V9ProgramRenameViewDelegate() = default;
+    virtual void programRenamed(ui::View* renameView, const QString& name, bool set) = 0;
+};
+
+} // namespace zem
