@@ -33,6 +33,7 @@ V9ProgramBrowserViewController* showBrowser(ShotContext& c, int mode, int type, 
     browser->view()->setFrame(page->bounds());
     browser->view()->setHidden(true);
     page->addSubview(browser->view());
+    c.advance(0); // the new session's reports arrive before the browse starts
     browser->setBrowserPosition(position);
     browser->setBrowserType(type);
     browser->setBrowserTab(tab);

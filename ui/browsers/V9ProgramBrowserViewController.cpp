@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -47,6 +48,12 @@ bool hasWriteMode(int type) {
 
 QColor dimWhite() {
     return QColor::fromRgbF(1, 1, 1, 0.7f);
+}
+
+// An empty plate: a button without a background image draws the system's own.
+const ui::Image& clearPlate() {
+    static const ui::Image plate = ui::Image::draw(QSizeF(1, 1), [](QPainter&) {});
+    return plate;
 }
 
 } // namespace
@@ -230,6 +237,7 @@ void V9ProgramBrowserViewController::startBrowse() {
         baseView->setAlpha(0);
         backView->setAlpha(0);
         v->setAlpha(1.0);
+        v->setHidden(false);
     }
     // A start during the fade of a stop continues from the alpha shown.
     ui::animate(kFadeDuration, [this, v] {
@@ -620,6 +628,7 @@ void V9ProgramBrowserViewController::updateUI() {
     };
     for (const auto& [button, marked] : marks) {
         button->setBackgroundColor(Qt::transparent);
+        button->setBackgroundImage(clearPlate(), ui::StateNormal);
         button->titleLabel()->setFont(ui::font(kButtonFont, 12));
         button->setTitleColor(marked ? V9UIFactory::toggleButtonHighlightedTextColor() : dimWhite(),
                               ui::StateNormal);

@@ -338,7 +338,11 @@ TEST_F(BrowserTest, AFailedLibrarySaveIsToldAndKeepsTheEntry) {
 
 TEST_F(BrowserTest, AStartDuringTheFadeOutKeepsTheBrowserShown) {
     open(kBrowserCombination);
+    advance(0.15);
+    EXPECT_GT(browser->baseView->shownAlpha(), 0.05); // fading in
+    EXPECT_LT(browser->baseView->shownAlpha(), 0.95);
     settle();
+    EXPECT_DOUBLE_EQ(browser->baseView->shownAlpha(), 1.0);
     browser->stopBrowse();
     advance(0.1);
     browser->startBrowse();
