@@ -99,9 +99,26 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
     }
 }
 
+// The family recipe with the instrument's own changes folded in.
+FamilyRecipe instrumentRecipe(const SoundRef& sound) {
+    FamilyRecipe f = familyOf(sound.generalProgram, sound.drumKit);
+    if (const InstrumentRecipe* i = instrumentOf(sound.generalProgram, sound.drumKit)) {
+        if (i->amp) f.amp = *i->amp;
+        f.cutoff = clamp99(f.cutoff + i->cutoff);
+        f.amp.attackTime = clamp99(f.amp.attackTime + i->attack);
+        f.amp.releaseTime = clamp99(f.amp.releaseTime + i->release);
+        if (i->insert.type) f.insert = i->insert;
+    }
+    return f;
+}
+
 ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                             const SoundRef* layer) {
-    const FamilyRecipe& f = familyOf(sound.generalProgram, sound.drumKit);
+    const FamilyRecipe f = instrumentRecipe(sound);
+    const InstrumentRecipe* instrument = instrumentOf(sound.generalProgram, sound.drumKit);
+    // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.
+    const int instrumentDetune = instrument && !layer ? instrument->detune : 0;
+    if (instrumentDetune) layer = &sound;
     ProgramRecord program = initProgramTemplate();
     std::memset(program.bytes() + 13, 0, 165);
     uint8_t* p = program.bytes();
@@ -117,6 +134,7 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kOsc2Number] = uint8_t(second.number);
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
     if (style.layer == Layer::Detune) p[kOsc2Detune] = uint8_t(int8_t(8));
+    if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;
     p[kPitchMgRate] = f.vibratoRate;
@@ -160,7 +178,7 @@ ProgramRecord designDrumProgram(const std::string& name, int kit) {
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
     const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 35};
     std::memcpy(p + kVdaEg, eg, sizeof eg);
-    p[kVdaVelocityToIntensity] = uint8_t(int8_t(40));
+    p[kVdaVelocityToIntensity] = uint8_t(int8_t(75));
     p[kCutoff] = 99;
     writeLe16(p + kInstrumentWord, kDrumsHit);
     writeLe16(p + kCharacterWord, kAcoustic);

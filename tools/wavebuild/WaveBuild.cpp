@@ -28,12 +28,12 @@ namespace {
 
 constexpr int kVelocity = 100; // the velocity layer taken from the SoundFont
 constexpr int kDrumKitBank = 128;
-constexpr double kMelodicSeconds = 2.5; // longest one-shot of a multisound
-constexpr double kLoopedSeconds = 1.0;  // sustained sounds keep this much before their loop ends
-constexpr double kDrumSeconds = 2.0;    // longest drum sound
-constexpr double kTargetRms = 0.16;     // zone loudness that levels balance towards
-constexpr uint64_t kMaxWaveBytes = 64ull << 20;
+constexpr double kMelodicSeconds = 12.0;       // longest one-shot of a multisound
+constexpr double kDrumSeconds = 8.0;           // longest drum sound
+constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
+constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
+constexpr int kMaxDown = 5; // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -91,7 +91,7 @@ int Builder::region(const SfZone& z, double maxSeconds) {
     s.loopStart = z.loopStart;
     s.loopEnd = z.loopEnd;
     s.maxSeconds = maxSeconds;
-    s.maxLoopedSeconds = kLoopedSeconds;
+    s.targetRms = kTargetRms;
     // The recorded note: the root key's frequency less the zone's tuning.
     s.pitch = 440.0 * std::pow(2.0, (z.root - 69) / 12.0 - z.tuneCents / 1200.0);
     const int id = int(regionSources_.size());
@@ -136,6 +136,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         d.root = z->root;
         d.tuneCents = z->tuneCents;
         d.region = region(*z, kMelodicSeconds);
+        if (z->scaleTuning == 0) d.fixedKey = z->root; // every key at the recorded pitch
         out.push_back(d);
     }
     for (ZoneDraft& d : out) {
@@ -196,7 +197,11 @@ DrumDraft Builder::drumSound(const DrumPick& pick) {
     return d;
 }
 
-// Keeps every zone's keys within reach of its root, then merges zones until maxZones remain.
+// Keeps every zone's keys within reach of its root, then merges zones until maxZones
+// remain. A zone goes where its neighbours' roots lie closest together: its keys from
+// kMaxDown below the root above go to the zone above, the rest to the zone below, which
+// plays its sample upward. So no merge plays a sample far below its root, where it loses
+// its brightness.
 void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     std::vector<ZoneDraft> kept;
     for (ZoneDraft z : zones) {
@@ -210,22 +215,39 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
         kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
     zones = kept;
     while (int(zones.size()) > std::max(1, maxZones)) {
-        // Drop the narrowest zone whose keys the zone above can take over.
-        int best = -1, bestWidth = 1000;
-        for (size_t i = 0; i + 1 < zones.size(); ++i) {
-            const int low = i == 0 ? 0 : zones[i - 1].top + 1;
-            const int width = zones[i].top - low;
-            if ((i == 0 || zones[i + 1].root - low <= kMaxRoot) && width < bestWidth) {
-                best = int(i);
-                bestWidth = width;
+        int best = -1;
+        int bestCost = 1 << 20;
+        for (size_t i = 0; i < zones.size(); ++i) {
+            int cost;
+            if (i + 1 == zones.size()) {
+                // The last zone: the zone below plays its keys upward.
+                cost = zones[i].top - zones[i - 1].root;
+                if (cost > kMaxRoot) continue;
+            } else if (i == 0) {
+                // The first zone: the zone above plays its keys downward.
+                cost = 1000 + (zones[1].root - 0);
+            } else {
+                const int newTop =
+                    std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
+                if (newTop - zones[i - 1].root > kMaxRoot) continue;
+                cost = zones[i + 1].root - zones[i - 1].root;
             }
+            if (cost < bestCost) best = int(i), bestCost = cost;
         }
         if (best < 0) break;
-        zones.erase(zones.begin() + best);
+        const size_t i = size_t(best);
+        if (i + 1 == zones.size()) {
+            zones[i - 1].top = zones[i].top;
+        } else if (i > 0) {
+            zones[i - 1].top =
+                std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
+        }
+        zones.erase(zones.begin() + long(i));
     }
 }
 
-// Splits the widest zones or merges the narrowest until the sounds hold exactly total zones.
+// Merges zones of the sounds with the most zones for their share, or splits the widest,
+// until the sounds hold exactly total zones.
 void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
     auto count = [&] {
         int n = 0;
@@ -234,8 +256,12 @@ void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
     };
     while (count() > total) {
         MultisoundDraft* most = nullptr;
-        for (MultisoundDraft* m : sounds)
-            if (!most || m->zones.size() > most->zones.size()) most = m;
+        double share = 0;
+        for (MultisoundDraft* m : sounds) {
+            const double s = double(m->zones.size()) / double(std::max(1, m->pick.maxZones));
+            if (m->zones.size() > 1 && s > share) most = m, share = s;
+        }
+        if (!most) break;
         const size_t before = most->zones.size();
         fitZones(most->zones, int(before) - 1);
         if (most->zones.size() == before) break;
@@ -297,12 +323,6 @@ int16_t pitchOffset(int cents, const Region& r) {
     return int16_t(std::clamp<long>(r.pitchCorrection - std::lround(cents * 128.0 / 100.0), -32768, 32767));
 }
 
-int8_t zoneLevel(const Region& r) {
-    // Level factor = level x 330 + 32768 scales the zone linearly around unity.
-    const double gain = r.rms > 1e-6 ? kTargetRms / r.rms : 1.0;
-    return int8_t(std::clamp<long>(std::lround((gain - 1.0) * 32768.0 / 330.0), -99, 99));
-}
-
 bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     std::vector<std::vector<MultisoundDraft>> multisounds(kSoundSourceCount);
     std::vector<std::vector<DrumDraft>> drums(kSoundSourceCount);
@@ -352,7 +372,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
         wave.insert(wave.end(), regions_[i].samples.begin(), regions_[i].samples.end());
     }
     if (uint64_t(wave.size()) * 2 >= kMaxWaveBytes) {
-        error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 64 MiB";
+        error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 128 MiB";
         return false;
     }
 
@@ -379,7 +399,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 ZoneRecord zr{};
                 zr.topKey = int8_t(z.top);
                 zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
-                zr.level = zoneLevel(r);
+                zr.level = 0; // loudness is balanced in the wave data: the level control keeps its range
                 zr.pitchOffset = pitchOffset(z.tuneCents, r);
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
