@@ -135,6 +135,14 @@ double peakFrameRms(const Stereo& s, double from, double to) {
     return best;
 }
 
+// Loudness: the loudest 100 ms of the first second, so that a short hit and a held
+// sound that reach the same level count the same.
+double loudness(const Stereo& s) {
+    double best = 0;
+    for (double t = 0; t + 0.1 <= 1.0; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
+    return db(best);
+}
+
 // Largest |mean| of a channel, as dBFS.
 double dcLevel(const Stereo& s) {
     double l = 0, r = 0;
@@ -326,8 +334,11 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // ensemble, rotary; and two oscillators, which beat.
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
 
-    const Stereo held = player.note(60, 100, 2.5, 1.0);
-    const double level = db(rms(held, 0.05, 1.0));
+    // A drums program plays its snare (key 38), everything else middle C.
+    const int heldKey = b[13] == 2 ? 38 : 60;
+    const Stereo held = player.note(heldKey, 100, 2.5, 1.0);
+    const double level = loudness(held);
+    const double balance = db(channelRms(held.right, 0.05, 1.0)) - db(channelRms(held.left, 0.05, 1.0));
     const double dc = dcLevel(held);
     const double rip = ripple(held, 1.0, 2.45);
     const double autoVib = tonal ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
@@ -335,8 +346,8 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     int tuneKey = 60;
     double tuneAt60 =
         tonal ? fundamentalCents(held, 60, 0.15, 1.0, median(pitchTrack(held, 60, 0.15, 1.0))) : NAN;
-    const Stereo soft = player.note(60, 20, 0.6, 0.0);
-    const Stereo hard = player.note(60, 127, 0.6, 0.0);
+    const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
+    const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
     double wheelVib = NAN;
     if (tonal) {
@@ -350,35 +361,39 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }
     }
-    std::printf("program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
-                "ripple=%.1f vibrato=%.1f wheel=%.1f velocity=%.1f tune=%.1f tunekey=%d hash=%016llx\n",
-                bank, index,
-                spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
-                spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip, autoVib,
-                wheelVib, velRange, tuneWorst, tuneKey, static_cast<unsigned long long>(fingerprintOf(held)));
+    std::printf(
+        "program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
+        "ripple=%.1f vibrato=%.1f wheel=%.1f velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
+        "hash=%016llx\n",
+        bank, index, spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
+        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip, autoVib,
+        wheelVib, velRange, tuneWorst, tuneKey, balance, int(insert),
+        static_cast<unsigned long long>(fingerprintOf(held)));
 }
 
 void checkCombination(Player& player, int bank, int index, const presetbuild::CombinationHead& head) {
     player.host()->selectCombination(bank, index);
     player.settle(0.2);
     int tracks = 0, switchVelocity = 0;
+    std::string programs;
     for (int t = 0; t < 8; ++t) {
         const uint8_t* track =
             head.bytes + offsetof(CombinationRecord, tracks) + size_t(t) * sizeof(TrackRecord);
         if (track[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) continue;
         ++tracks;
+        if (!programs.empty()) programs += ',';
+        programs += std::to_string(track[TrackRecord::kIndex]);
         if (track[11] > 1) switchVelocity = track[11];
     }
-    const Stereo middle = player.note(60, 100, 1.5, 0.5);
-    const double level = db(rms(middle, 0.05, 1.0));
+    const Stereo middle = player.note(60, 100, 1.5, 1.5);
+    const double level = loudness(middle);
     const double balance = db(channelRms(middle.right, 0.05, 1.0)) - db(channelRms(middle.left, 0.05, 1.0));
-    double dc = dcLevel(middle);
+    const double dc = dcLevel(middle);
     double worstBalance = balance;
     for (int key : {36, 84}) {
         const Stereo s = player.note(key, 100, 0.8, 0.0);
         const double b = db(channelRms(s.right, 0.05, 0.8)) - db(channelRms(s.left, 0.05, 0.8));
         if (std::fabs(b) > std::fabs(worstBalance)) worstBalance = b;
-        dc = std::max(dc, dcLevel(s));
     }
     double jump = 0;
     if (switchVelocity > 1) {
@@ -387,9 +402,10 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
         jump = db(peakFrameRms(above, 0, 0.5)) - db(peakFrameRms(below, 0, 0.5));
     }
     std::printf(
-        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f\n", bank, index,
+        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f programs=%s\n",
+        bank, index,
         spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(head.bytes), 12))).c_str(),
-        tracks, level, dc, worstBalance, switchVelocity, jump);
+        tracks, level, dc, worstBalance, switchVelocity, jump, programs.c_str());
 }
 
 } // namespace

@@ -215,10 +215,10 @@ void offTrack(uint8_t* head, int t) {
     track[TrackRecord::kChannel] = uint8_t(TrackRecord::kTrackOffBit | t);
 }
 
-bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe& lead) {
+bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe* lead) {
     switch (role) {
     case Role::Lead:
-        return !(f.instrument & kBass);
+        return !(f.instrument & (kBass | kDrumsHit | kSfx));
     case Role::Bass:
         return (f.instrument & kBass) != 0;
     case Role::Behind:
@@ -226,7 +226,7 @@ bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe& lead) {
     case Role::Bright:
         return (f.instrument & (kBellMallet | kSynthLead | kBrass)) != 0;
     case Role::Other:
-        return &f != &lead && !(f.instrument & (kBass | kDrumsHit | kSfx));
+        return &f != lead && !(f.instrument & (kBass | kDrumsHit | kSfx));
     }
     return false;
 }
@@ -246,7 +246,7 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
             for (int k = 0; k < melodicCount; ++k) {
                 const int i = (from + k) % melodicCount;
                 if (fresh && std::find(used.begin(), used.end(), i) != used.end()) continue;
-                if (playsRole(role, family(i), lead ? *lead : family(i))) return i;
+                if (playsRole(role, family(i), lead)) return i;
             }
         return from % melodicCount;
     };

@@ -90,8 +90,8 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
             }
         }
     }
-    block[6] = 129; // pans switched on, hard left and hard right
-    block[7] = 229;
+    block[6] = master ? 179 : 129; // pans switched on: the master's centred, the insert's hard left and right
+    block[7] = master ? 179 : 229;
     block[8] = master ? 31 : 15; // both slots on; the master in series
     if (master) {
         block[25] = 1, block[26] = 2; // return buses
@@ -147,13 +147,15 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     const InsertEffect insert = style.insert.type ? style.insert : f.insert;
     writeEffectSlots(p + ProgramRecord::kInsertEffect, false, insert.type, 0, insert.wet, 0);
 
-    const uint8_t level = twoOscillators ? 85 : 99;
+    const auto trimmed = [&](int level) { return uint8_t((level * f.level + 49) / 99); };
+    const uint8_t level = trimmed(twoOscillators ? 85 : 99);
     for (size_t osc : {size_t(0), kOsc2Block}) {
         writePitchEg(p, osc);
         writeVdf(p, osc, f, style);
         writeVda(p, osc,
-                 osc == 0 ? level : (twoOscillators ? (style.layer == Layer::Complement ? 70 : 80) : 99), f,
-                 style);
+                 osc == 0 ? level
+                          : trimmed(twoOscillators ? (style.layer == Layer::Complement ? 70 : 80) : 99),
+                 f, style);
     }
     if (style.layer == Layer::Complement && layer) {
         // The layered sound swells in under the main one.
@@ -180,6 +182,7 @@ ProgramRecord designDrumProgram(const std::string& name, int kit) {
     std::memcpy(p + kVdaEg, eg, sizeof eg);
     p[kVdaVelocityToIntensity] = uint8_t(int8_t(75));
     p[kCutoff] = 99;
+    p[kOscLevel] = 60; // a kit's hits are peak-normalised one by one: louder than held sounds
     writeLe16(p + kInstrumentWord, kDrumsHit);
     writeLe16(p + kCharacterWord, kAcoustic);
     return program;

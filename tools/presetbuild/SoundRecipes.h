@@ -39,6 +39,7 @@ struct FamilyRecipe {
     bool mono;
     int complementProgram;     // General MIDI program layered by the "+" style
     const char* complementTag; // its short name in program names
+    uint8_t level = 99;        // OSC level, linear in amplitude: evens out the families' loudness
 };
 
 // What a style changes on top of the family.

@@ -73,6 +73,32 @@ size_t audibleEnd(std::vector<float>& out) {
     return end;
 }
 
+// The frequency of the partial nearest `expect` Hz in x (at the wave rate): the strongest
+// bin of a Hann-windowed DFT within 80 cents of it, in 1-cent steps. 0 when the strongest
+// bin lies at the edge of the range (no partial there).
+double partialHz(const std::vector<float>& x, double expect) {
+    const size_t n = x.size();
+    if (n < 256 || expect <= 0 || expect > kWaveRate / 2) return 0.0;
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1)));
+    int best = 0;
+    double bestPower = -1.0;
+    for (int c = -80; c <= 80; ++c) {
+        const double omega = 2.0 * M_PI * expect * std::pow(2.0, c / 1200.0) / kWaveRate;
+        const double k = 2.0 * std::cos(omega);
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double s0 = w[i] + k * s1 - s2;
+            s2 = s1, s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > bestPower) bestPower = power, best = c;
+    }
+    if (std::abs(best) >= 78) return 0.0;
+    return expect * std::pow(2.0, best / 1200.0);
+}
+
 } // namespace
 
 Region buildRegion(const RegionSource& s) {
@@ -147,6 +173,20 @@ Region buildRegion(const RegionSource& s) {
         for (int k = 0; k < kGuard; ++k) r.samples[soundEnd + size_t(k)] = r.samples[r.loopStart + size_t(k)];
     }
     r.end = uint32_t(soundEnd);
+
+    // The fundamental as written, over the loop repeated to 0.4 s or the body of a one-shot.
+    if (s.pitch > 0) {
+        std::vector<float> body;
+        if (r.loop) {
+            while (body.size() < size_t(0.4 * kWaveRate))
+                body.insert(body.end(), out.begin() + long(r.loopStart), out.begin() + long(soundEnd));
+        } else if (soundEnd > size_t(0.15 * kWaveRate)) {
+            body.assign(out.begin() + long(0.05 * kWaveRate),
+                        out.begin() + long(std::min(soundEnd, size_t(0.55 * kWaveRate))));
+        }
+        // Played at step 1.0 the written wave sounds its pitch times the rate change.
+        r.measuredHz = partialHz(body, s.pitch * ratio / useRatio);
+    }
 
     double check = 0.0;
     for (size_t i = from; i < to; ++i) check += double(r.samples[i]) * r.samples[i];

@@ -32,6 +32,7 @@ struct Region {
     uint32_t loopStart = 0;      // index within samples
     int32_t pitchCorrection = 0; // 1/128 semitone to subtract: the rate change of a rounded loop
     double rms = 0.0;            // of the first second as written (full scale 1.0)
+    double measuredHz = 0.0;     // its fundamental played at step 1.0; 0 when not found
     std::string error;
 };
 

@@ -33,7 +33,8 @@ constexpr double kDrumSeconds = 8.0;           // longest drum sound
 constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
 constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
-constexpr int kMaxDown = 5; // semitones a merged zone may play its sample below its root
+constexpr int kMaxRetune = 45; // cents a measured fundamental may correct the tuning by
+constexpr int kMaxDown = 5;    // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -101,17 +102,65 @@ int Builder::region(const SfZone& z, double maxSeconds) {
     return id;
 }
 
-// The zone that plays key at the chosen velocity, preferring a mono or left sample.
+// The zone that plays key at the chosen velocity, preferring a mono or left sample and,
+// where the preset layers several samples on the key, the longest (a guitar over the
+// short sine that adds its feedback).
 const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
     const SfZone* best = nullptr;
     for (const SfZone& z : p.zones) {
         if (key < z.keyLow || key > z.keyHigh || z.end - z.start < 16) continue;
         const bool layer = z.velLow <= kVelocity && kVelocity <= z.velHigh;
         if (!layer) continue;
-        const int channel = font_.samples()[size_t(z.sample)].channel;
-        if (!best || (font_.samples()[size_t(best->sample)].channel == 2 && channel != 2)) best = &z;
+        if (!best) {
+            best = &z;
+            continue;
+        }
+        const bool right = font_.samples()[size_t(z.sample)].channel == 2;
+        const bool bestRight = font_.samples()[size_t(best->sample)].channel == 2;
+        if ((bestRight && !right) || (bestRight == right && z.end - z.start > best->end - best->start))
+            best = &z;
     }
     return best;
+}
+
+// Samples whose root and tuning the SoundFont's generators define in different ways: the
+// sample's own pitch, an override of the root key, coarse and fine tune, and a pitch
+// shift of the modulation envelope that holds at its sustain level.
+struct TuningCase {
+    int bank, program, key;
+    const char* sample;
+    int root, cents;
+};
+constexpr TuningCase kTuningCases[] = {
+    {0, 0, 60, "P200 Piano D5(L)", 62, 0},   // root override, no tuning
+    {0, 40, 60, "Violin B4(L)", 59, 12},     // override and fine tune
+    {0, 80, 45, "Square Wave A1", 45, 5},    // fine tune
+    {8, 80, 60, "Sine Wave high", 87, -600}, // the modulation envelope holds 6 semitones down
+    {0, 48, 60, "Strings C#5L", 61, 0},      // one of a pair of mono samples
+};
+
+bool checkTuning(const SoundFontReader& font, std::string& error) {
+    for (const TuningCase& c : kTuningCases) {
+        const SfPreset* p = font.preset(c.bank, c.program);
+        const SfZone* z = nullptr;
+        if (p)
+            for (const SfZone& candidate : p->zones)
+                if (c.key >= candidate.keyLow && c.key <= candidate.keyHigh &&
+                    font.samples()[size_t(candidate.sample)].name == c.sample && !z)
+                    z = &candidate;
+        if (!z) {
+            error = std::string("tuning check: no \"") + c.sample + "\" in preset " + std::to_string(c.bank) +
+                    ":" + std::to_string(c.program);
+            return false;
+        }
+        if (z->root != c.root || z->tuneCents != c.cents) {
+            error = std::string("tuning check: \"") + c.sample + "\" resolves to root " +
+                    std::to_string(z->root) + " and " + std::to_string(z->tuneCents) + " cents, not " +
+                    std::to_string(c.root) + " and " + std::to_string(c.cents);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
@@ -213,7 +262,10 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     }
     if (!kept.empty())
         kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
-    zones = kept;
+    // A zone cut back below the one before it has no keys left.
+    zones.clear();
+    for (const ZoneDraft& z : kept)
+        if (zones.empty() || z.top > zones.back().top) zones.push_back(z);
     while (int(zones.size()) > std::max(1, maxZones)) {
         int best = -1;
         int bestCost = 1 << 20;
@@ -323,6 +375,19 @@ int16_t pitchOffset(int cents, const Region& r) {
     return int16_t(std::clamp<long>(r.pitchCorrection - std::lround(cents * 128.0 / 100.0), -32768, 32767));
 }
 
+// The pitch offset of a melodic zone. Where the sample's measured fundamental lies within
+// kMaxRetune cents of the pitch that the SoundFont's tuning gives the root key, the offset
+// puts the fundamental on the root key exactly: the recordings of the SoundFont stray by
+// 10-40 cents from equal temperament in places. Otherwise the SoundFont's tuning holds.
+int16_t melodicPitchOffset(const ZoneDraft& z, const Region& r) {
+    const int16_t tuned = pitchOffset(z.tuneCents, r);
+    if (r.measuredHz <= 0) return tuned;
+    const double rootHz = 440.0 * std::pow(2.0, (z.root - 69) / 12.0);
+    const double measured = 1536.0 * std::log2(r.measuredHz / rootHz); // 1/128 semitone
+    if (std::fabs(measured - tuned) > kMaxRetune * 1.28) return tuned;
+    return int16_t(std::lround(measured));
+}
+
 bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     std::vector<std::vector<MultisoundDraft>> multisounds(kSoundSourceCount);
     std::vector<std::vector<DrumDraft>> drums(kSoundSourceCount);
@@ -400,7 +465,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 zr.topKey = int8_t(z.top);
                 zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
                 zr.level = 0; // loudness is balanced in the wave data: the level control keeps its range
-                zr.pitchOffset = pitchOffset(z.tuneCents, r);
+                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r) : melodicPitchOffset(z, r);
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
                 zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
@@ -491,6 +556,11 @@ int main(int argc, char** argv) {
     SoundFontReader font;
     if (!font.load(argv[1])) {
         std::fprintf(stderr, "wavebuild: %s: %s\n", argv[1], font.error().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!checkTuning(font, error)) {
+        std::fprintf(stderr, "wavebuild: %s\n", error.c_str());
         return 1;
     }
     Builder builder(font);
