@@ -178,7 +178,8 @@ ProgramRecord designDrumProgram(const std::string& name, int kit) {
     p[kBendRange] = 0;
     writeEffectSlots(p + ProgramRecord::kInsertEffect, false, 20, 0, 0, 0); // equalizer
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
-    const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 35};
+    // Held at full level; a long release lets cymbals ring out their own decay after short hits.
+    const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 85};
     std::memcpy(p + kVdaEg, eg, sizeof eg);
     p[kVdaVelocityToIntensity] = uint8_t(int8_t(75));
     p[kCutoff] = 99;
