@@ -100,10 +100,12 @@ constexpr Kit kKits[] = {
     {40, "Brush Kit", "Brsh", false}, {48, "Orch Kit", "Orch", false},
 };
 
-// Zones a sound may take: the acoustic and electric pianos are heard across the whole
-// keyboard and keep most of their samples.
+// Zones a sound may take, and its share when a source's zones are balanced: the acoustic
+// and electric pianos are heard across the whole keyboard and keep most of their samples,
+// the grand piano all of them.
 int zoneShare(int p, int maxZones) {
     if (maxZones <= 3) return maxZones;
+    if (p == 0) return 60;
     if (p <= 3) return 24;
     if (p <= 5) return 16;
     return std::max(maxZones, 12);

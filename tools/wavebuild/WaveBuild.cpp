@@ -266,6 +266,17 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     zones.clear();
     for (const ZoneDraft& z : kept)
         if (zones.empty() || z.top > zones.back().top) zones.push_back(z);
+    // Between two zones whose roots lie within their own keys (a multisampled instrument)
+    // the split moves half way between the roots: each sample plays a little below and a
+    // little above its root, rather than only below it.
+    for (size_t i = 0; i + 1 < zones.size(); ++i) {
+        const int low = i == 0 ? 0 : zones[i - 1].top + 1;
+        const ZoneDraft& next = zones[i + 1];
+        const bool ownKeys = zones[i].root >= low && zones[i].root <= zones[i].top;
+        const bool nextOwnKeys = next.root > zones[i].top && next.root <= next.top;
+        if (zones[i].fixedKey < 0 && next.fixedKey < 0 && ownKeys && nextOwnKeys)
+            zones[i].top = (zones[i].root + next.root) / 2;
+    }
     while (int(zones.size()) > std::max(1, maxZones)) {
         int best = -1;
         int bestCost = 1 << 20;
