@@ -227,6 +227,8 @@ bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe* lead) {
         return (f.instrument & (kBellMallet | kSynthLead | kBrass)) != 0;
     case Role::Other:
         return &f != lead && !(f.instrument & (kBass | kDrumsHit | kSfx));
+    case Role::Alike:
+        return lead ? (f.instrument & lead->instrument) != 0 : !(f.instrument & (kBass | kDrumsHit | kSfx));
     }
     return false;
 }

@@ -190,7 +190,8 @@ const int kKitStyleCount = int(std::size(kKitStyles));
 
 // Combinations as a player sets them up: layers with the second sound behind the first,
 // splits with the bass under the main sound (both centred, the bass at full level),
-// velocity layers that add a sound on top of a continuing one (no level jump), stacks
+// velocity layers that add a sound of the same kind on top of a continuing one, softer
+// (no level jump), stacks
 // of three to eight tracks. Levels are linear: 45 sits about 7 dB behind 99.
 //   role, level, transpose, key bottom, key top, velocity bottom, pan
 const CombinationRecipe kCombinationRecipes[] = {
@@ -199,7 +200,7 @@ const CombinationRecipe kCombinationRecipes[] = {
     {CombinationKind::Split, '/', kRoom, kDelay, 2,
      {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50}}},
     {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble, 2,
-     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Other, 45, 0, 0, 127, 100, 50}}},
+     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Alike, 45, 0, 0, 127, 100, 50}}},
     {CombinationKind::Stack, '&', kLiveStage, kDelay, 3,
      {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 44},
       {Role::Bright, 30, 12, 0, 127, 1, 56}}},
@@ -209,7 +210,7 @@ const CombinationRecipe kCombinationRecipes[] = {
     {CombinationKind::Stack, '&', kConcertHall, kDelay, 8,
      {{Role::Bass, 99, 0, 0, 47, 1, 50}, {Role::Lead, 80, 0, 48, 127, 1, 50},
       {Role::Behind, 38, 0, 48, 127, 1, 40}, {Role::Behind, 34, 0, 48, 127, 1, 60},
-      {Role::Bright, 28, 12, 60, 127, 1, 55}, {Role::Other, 34, 0, 48, 127, 100, 45},
+      {Role::Bright, 28, 12, 60, 127, 1, 55}, {Role::Alike, 34, 0, 48, 127, 100, 45},
       {Role::Behind, 26, -12, 48, 127, 1, 50}, {Role::Bright, 26, 0, 72, 127, 1, 50}}},
     {CombinationKind::Stack, '&', kRoom, kEnsemble, 3,
      {{Role::Other, 80, 0, 0, 127, 1, 50}, {Role::Other, 45, -12, 0, 127, 1, 50},

@@ -90,6 +90,7 @@ enum class Role : uint8_t {
     Behind, // strings, a pad or voices, to sit behind the main sound
     Bright, // a bell, mallet or synth lead for the top
     Other,  // a sound of another family than the lead's, no bass
+    Alike,  // another program of the lead's kind, to come in on top at high velocities
 };
 
 struct TrackRecipe {

@@ -174,15 +174,17 @@ Region buildRegion(const RegionSource& s) {
     }
     r.end = uint32_t(soundEnd);
 
-    // The fundamental as written, over the loop repeated to 0.4 s or the body of a one-shot.
+    // The fundamental as written, over 0.05-0.55 s of the sound as it plays (through its
+    // loop where it is shorter).
     if (s.pitch > 0) {
         std::vector<float> body;
-        if (r.loop) {
-            while (body.size() < size_t(0.4 * kWaveRate))
-                body.insert(body.end(), out.begin() + long(r.loopStart), out.begin() + long(soundEnd));
-        } else if (soundEnd > size_t(0.15 * kWaveRate)) {
-            body.assign(out.begin() + long(0.05 * kWaveRate),
-                        out.begin() + long(std::min(soundEnd, size_t(0.55 * kWaveRate))));
+        const size_t first = size_t(0.05 * kWaveRate), last = size_t(0.55 * kWaveRate);
+        for (size_t i = first, at = first; i < last; ++i, ++at) {
+            if (at >= soundEnd) {
+                if (!r.loop || r.loopStart >= soundEnd) break;
+                at = r.loopStart;
+            }
+            body.push_back(out[at]);
         }
         // Played at step 1.0 the written wave sounds its pitch times the rate change.
         r.measuredHz = partialHz(body, s.pitch * ratio / useRatio);
