@@ -165,7 +165,11 @@ void designPrograms(FactoryBanks& banks, int bank) {
     std::vector<ProgramRecord>& programs = banks.programs[bank];
     for (const MelodicPick& pick : melodicPicks(bank, count - drums))
         programs.push_back(programOf(pick, names));
-    for (int d = 0; d < drums; ++d) programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d));
+    for (int d = 0; d < drums; ++d) {
+        const bool room =
+            bank != kCollectionBank && std::strcmp(kKitStyles[d % kKitStyleCount].word, "Room") == 0;
+        programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d, room));
+    }
 }
 
 // ---- Combinations ---------------------------------------------------------------------

@@ -167,7 +167,7 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     return program;
 }
 
-ProgramRecord designDrumProgram(const std::string& name, int kit) {
+ProgramRecord designDrumProgram(const std::string& name, int kit, bool room) {
     ProgramRecord program = initProgramTemplate();
     uint8_t* p = program.bytes();
     setRecordName(p, name);
@@ -176,7 +176,8 @@ ProgramRecord designDrumProgram(const std::string& name, int kit) {
     p[kOsc1Number] = uint8_t(kit); // a drums program names its kit here
     p[kResonance] = p[kResonance + kOsc2Block] = kResonanceOff;
     p[kBendRange] = 0;
-    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, 20, 0, 0, 0); // equalizer
+    // The equalizer, or a room for a kit of the Room style.
+    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? 4 : 20, 0, room ? 20 : 0, 0);
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
     // Held at full level; a long release lets cymbals ring out their own decay after short hits.
     const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 85};
