@@ -103,8 +103,8 @@ int Builder::region(const SfZone& z, double maxSeconds) {
 }
 
 // The zone that plays key at the chosen velocity, preferring a mono or left sample and,
-// where the preset layers several samples on the key, the longest (a guitar over the
-// short sine that adds its feedback).
+// where the preset layers samples of very different lengths on the key, the longest (a
+// guitar over the short sine that adds its feedback; of a pair, the first).
 const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
     const SfZone* best = nullptr;
     for (const SfZone& z : p.zones) {
@@ -117,7 +117,7 @@ const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
         }
         const bool right = font_.samples()[size_t(z.sample)].channel == 2;
         const bool bestRight = font_.samples()[size_t(best->sample)].channel == 2;
-        if ((bestRight && !right) || (bestRight == right && z.end - z.start > best->end - best->start))
+        if ((bestRight && !right) || (bestRight == right && z.end - z.start > 2 * (best->end - best->start)))
             best = &z;
     }
     return best;
@@ -136,7 +136,7 @@ constexpr TuningCase kTuningCases[] = {
     {0, 40, 60, "Violin B4(L)", 59, 12},     // override and fine tune
     {0, 80, 45, "Square Wave A1", 45, 5},    // fine tune
     {8, 80, 60, "Sine Wave high", 87, -600}, // the modulation envelope holds 6 semitones down
-    {0, 48, 60, "Strings C#5L", 61, 0},      // one of a pair of mono samples
+    {0, 48, 60, "Strings C#5L", 61, 0},      // the first of a pair of mono samples
 };
 
 bool checkTuning(const SoundFontReader& font, std::string& error) {
