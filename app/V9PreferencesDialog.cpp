@@ -31,16 +31,15 @@ struct AudioSystemEntry {
 constexpr AudioSystemEntry kAudioSystems[] = {
     {"auto", nullptr}, {"jack", "JACK"}, {"pulse", "PulseAudio"}, {"alsa", "ALSA"}};
 
+// Each table file is parsed once; by path, since the resource folder may change.
 const LocalizedStringsTable* settingsTable(const QString& lang) {
     static std::mutex lock;
     static std::map<QString, std::optional<LocalizedStringsTable>> tables;
+    const QString path = QString::fromStdString(bundleResourcePath(lang.toStdString() + ".lproj")) +
+                         QLatin1Char('/') + QLatin1String(kTableName);
     std::lock_guard guard(lock);
-    auto found = tables.find(lang);
-    if (found == tables.end()) {
-        const QString path = QString::fromStdString(bundleResourcePath(lang.toStdString() + ".lproj")) +
-                             QLatin1Char('/') + QLatin1String(kTableName);
-        found = tables.emplace(lang, LocalizedStringsTable::load(path)).first;
-    }
+    auto found = tables.find(path);
+    if (found == tables.end()) found = tables.emplace(path, LocalizedStringsTable::load(path)).first;
     return found->second ? &*found->second : nullptr;
 }
 
