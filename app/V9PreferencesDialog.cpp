@@ -136,6 +136,8 @@ void V9PreferencesDialog::fillBufferSizes(int64_t stored) {
         outputStatus.open && outputStatus.sampleRate > 0 ? outputStatus.sampleRate : kFallbackRate;
     const QString format = text(QStringLiteral("PrefsFrames"));
     auto label = [&](int64_t frames) {
+        // Without the table (a broken resource folder) the bare figure stands.
+        if (!format.contains(QLatin1String("%2"))) return QString::number(frames);
         return format.arg(frames).arg(1000.0 * double(frames) / rate, 0, 'f', 1);
     };
     bufferSize->clear();
