@@ -70,6 +70,18 @@ float clampUnit(float v) noexcept {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+// Whether every sample of the four inputs is +0 exactly (bitwise: -0 is not).
+bool allZero(const float* const* inputs, int frames) noexcept {
+    uint32_t bits = 0;
+    for (int c = 0; c < kEffectChannelCount; ++c)
+        for (int i = 0; i < frames; ++i) {
+            uint32_t b;
+            std::memcpy(&b, &inputs[c][i], sizeof b);
+            bits |= b;
+        }
+    return bits == 0;
+}
+
 bool hasSignal(const float* left, const float* right, int frames) noexcept {
     for (int i = 0; i < frames; ++i) {
         if (std::fabs(left[i]) > kSignalThreshold || std::fabs(right[i]) > kSignalThreshold) return true;
@@ -322,9 +334,32 @@ void CV9fx::updateRouting() noexcept {
 void CV9fx::process(const float* const* inputs, float* const* outputs, int frames, bool enabled) noexcept {
     if (inputs == nullptr || outputs == nullptr) return;
     frames = std::clamp(frames, 0, kMaxBlockFrames);
-    for (int c = 0; c < kEffectChannelCount; ++c) std::fill_n(outputs[c], frames, 0.0f);
-
-    (this->*routines_[static_cast<std::size_t>(currentRouting_)])(inputs, outputs, frames, enabled);
+    const bool zeroInput = frames > 0 && allZero(inputs, frames);
+    if (zeroInput && idle_ && atRest(enabled) && sameState(idleState(enabled), idleState_)) {
+        for (int c = 0; c < kEffectChannelCount; ++c) {
+            float value;
+            std::memcpy(&value, &idleState_.output[static_cast<std::size_t>(c)], sizeof value);
+            std::fill_n(outputs[c], frames, value);
+        }
+    } else {
+        const bool restBefore = zeroInput && atRest(enabled);
+        const IdleState before = idleState(enabled);
+        for (int c = 0; c < kEffectChannelCount; ++c) std::fill_n(outputs[c], frames, 0.0f);
+        (this->*routines_[static_cast<std::size_t>(currentRouting_)])(inputs, outputs, frames, enabled);
+        // The block qualifies when it changed nothing and every output channel is one constant.
+        idle_ = false;
+        if (idleSkipping_ && restBefore && sameState(before, idleState(enabled))) {
+            idleState_ = before;
+            idle_ = true;
+            for (int c = 0; c < kEffectChannelCount && idle_; ++c) {
+                uint32_t bits;
+                std::memcpy(&bits, &outputs[c][0], sizeof bits);
+                idleState_.output[static_cast<std::size_t>(c)] = bits;
+                for (int i = 1; i < frames && idle_; ++i)
+                    idle_ = std::memcmp(&outputs[c][i], &bits, sizeof bits) == 0;
+            }
+        }
+    }
     levelQueue_.clear();
     for (CV9fxDsp* dsp : current_) dsp->clearParameterQueue();
 
@@ -346,6 +381,35 @@ void CV9fx::process(const float* const* inputs, float* const* outputs, int frame
             silence_[s] = 0;
         }
     }
+}
+
+// Gains that the smoothing leaves as they are, nothing queued, and no DSP that a block
+// without signal would run: a zero block then keeps the state it starts from.
+bool CV9fx::atRest(bool enabled) const noexcept {
+    if (levelQueue_.count() != 0) return false;
+    for (int k = 0; k < kGainCount; ++k)
+        if (kGainSmoothing * gain_[k] + addend_[k] - kGainDenormalOffset != gain_[k]) return false;
+    return !enabled || (silence_[0] >= kSilenceBlocksToStop && silence_[1] >= kSilenceBlocksToStop);
+}
+
+CV9fx::IdleState CV9fx::idleState(bool enabled) const noexcept {
+    IdleState state;
+    state.gain = gain_;
+    state.addend = addend_;
+    state.silence = silence_;
+    state.dsp = {current_[0], current_[1]};
+    state.routing = currentRouting_;
+    state.enabled = enabled;
+    state.secondInput = secondInput_;
+    return state;
+}
+
+// Bitwise, so that -0 and 0 count as different gains.
+bool CV9fx::sameState(const IdleState& a, const IdleState& b) noexcept {
+    return std::memcmp(a.gain.data(), b.gain.data(), sizeof a.gain) == 0 &&
+           std::memcmp(a.addend.data(), b.addend.data(), sizeof a.addend) == 0 && a.silence == b.silence &&
+           a.dsp == b.dsp && a.routing == b.routing && a.enabled == b.enabled &&
+           a.secondInput == b.secondInput;
 }
 
 // Smooths all eight gains per sample (g = 0.995 g + a - 0.01), scales the four

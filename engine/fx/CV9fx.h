@@ -62,6 +62,15 @@ public:
     // Mix gain pair of a pan position: 1-101 (51 centre) gives (0.9980469 - u, u); 0 gives (0, 0).
     static std::pair<float, float> mixPanGains(int position) noexcept;
 
+    // On (the default), a block of zero input from a state at rest is not processed but given
+    // the outputs such a block produced before, which are the same bit for bit. Off processes
+    // every block: the reference the skipping is checked against.
+    void setIdleSkipping(bool on) noexcept {
+        idleSkipping_ = on;
+        idle_ = false;
+    }
+    // Whether the last block left the unit in a state from which zero blocks are skipped.
+    bool isIdle() const noexcept { return idle_; }
     // Inspection.
     int currentRouting() const noexcept { return currentRouting_; }
     int requestedRouting() const noexcept { return requestedRouting_; }
@@ -119,4 +128,25 @@ private:
     std::array<float, kGainCount> addend_{};                             // (1 - 0.995) * target + 0.01
     alignas(16) float buffer_[kBufferCount][zem::fx::kMaxBlockFrames]{}; // A, B, C, D
     alignas(16) float mixGain_[4][zem::fx::kMaxBlockFrames]{};           // g4..g7 per sample
+
+    // Idle skipping. A block whose inputs are all exact zeros, from a state that such a block
+    // leaves unchanged (gains at rest, both DSPs stopped or the unit not enabled, nothing
+    // queued), gives the same constant outputs as the last one did: the routine is then
+    // skipped and those outputs written. The state is the one the last block left.
+    struct IdleState {
+        std::array<float, kGainCount> gain{};
+        std::array<float, kGainCount> addend{};
+        std::array<int, zem::fx::kEffectSlotCount> silence{};
+        std::array<const CV9fxDsp*, zem::fx::kEffectSlotCount> dsp{};
+        int routing = -1;
+        bool enabled = false;
+        bool secondInput = false;
+        std::array<uint32_t, zem::fx::kEffectChannelCount> output{}; // bits of every output sample
+    };
+    bool atRest(bool enabled) const noexcept;
+    IdleState idleState(bool enabled) const noexcept;
+    static bool sameState(const IdleState& a, const IdleState& b) noexcept;
+    bool idleSkipping_ = true;
+    bool idle_ = false; // idleState_ holds a state from which a zero block changes nothing
+    IdleState idleState_{};
 };

@@ -7,6 +7,7 @@
 #define ZEM_FLOAT4_SSE 1
 #else
 #include <algorithm>
+#include <cstring>
 #endif
 
 namespace zem {
@@ -24,6 +25,10 @@ struct Float4 {
     friend Float4 operator-(Float4 a, Float4 b) noexcept { return {_mm_sub_ps(a.v, b.v)}; }
     friend Float4 operator*(Float4 a, Float4 b) noexcept { return {_mm_mul_ps(a.v, b.v)}; }
     friend Float4 min(Float4 a, Float4 b) noexcept { return {_mm_min_ps(a.v, b.v)}; }
+    // Whether all four lanes hold the same bits (so -0 and 0 differ).
+    friend bool sameBits(Float4 a, Float4 b) noexcept {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v))) == 0xFFFF;
+    }
     friend Float4 max(Float4 a, Float4 b) noexcept { return {_mm_max_ps(a.v, b.v)}; }
     // Lanes where a > 0: ifPositive, elsewhere otherwise.
     friend Float4 selectPositive(Float4 a, Float4 ifPositive, Float4 otherwise) noexcept {
@@ -66,6 +71,7 @@ struct Float4 {
     friend Float4 min(Float4 a, Float4 b) noexcept {
         return zip(a, b, [](float x, float y) { return y < x ? y : x; });
     }
+    friend bool sameBits(Float4 a, Float4 b) noexcept { return std::memcmp(a.v, b.v, sizeof a.v) == 0; }
     friend Float4 max(Float4 a, Float4 b) noexcept {
         return zip(a, b, [](float x, float y) { return x < y ? y : x; });
     }

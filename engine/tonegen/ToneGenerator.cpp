@@ -7,6 +7,10 @@
 #include "engine/tonegen/DenormalFlushScope.h"
 #include "engine/tonegen/VoiceRenderer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace zem {
 namespace {
 
@@ -39,8 +43,7 @@ constexpr ControllerRoute kControllerRoutes[] = {
 
 } // namespace
 
-ToneGenerator::ToneGenerator()
-    : renderer_(&renderVoiceGroup), controlTables_(std::make_unique<VoiceControlTables>()) {
+ToneGenerator::ToneGenerator() : controlTables_(std::make_unique<VoiceControlTables>()) {
     for (int b = 0; b < kVoiceBlockCount; ++b) {
         blocks_[b] = std::make_unique<VoiceBlock>();
         blockPointers_[b] = blocks_[b].get();
@@ -223,13 +226,62 @@ void ToneGenerator::renderBlock(float* const* outputs, int count) noexcept {
         housekeepingCountdown_ = kActivityPeriod;
     }
     drainMidiEvents();
-    for (int i = 0; i < count; ++i) {
+    if (referenceRendering_) {
+        for (int i = 0; i < count; ++i) {
+            updateControlRate();
+            processPendingStarts();
+            voiceCount_ = renderVoiceGroup(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_,
+                                           kPartOutputCount);
+            if (outputs != nullptr) copyAccumulators(outputs, i);
+        }
+        return;
+    }
+    // Every sample starts with the control-rate step and the pending starts; between the
+    // samples at which either has work due, the voices render as one run.
+    for (int i = 0; i < count;) {
         updateControlRate();
         processPendingStarts();
-        voiceCount_ =
-            renderer_(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_, kPartOutputCount);
-        if (outputs != nullptr) copyAccumulators(outputs, i);
+        const int run = quietRun(count - i);
+        if (soundingVoices() == 0) {
+            // Nothing sounds: the run is zeros, written straight to the outputs.
+            voiceCount_ = 0;
+            if (outputs != nullptr)
+                for (int c = 0; c < kPartOutputCount; ++c)
+                    if (float* out = outputs[c]) std::memset(out + i, 0, sizeof(float) * size_t(run));
+        } else {
+            voiceCount_ = renderVoiceRun(blockPointers_, kVoiceLimit / kVoiceLaneCount, accumulators_,
+                                         kPartOutputCount, runBuffer_, run);
+            if (outputs != nullptr) copyRun(outputs, i, run);
+        }
+        skipQuietSamples(run - 1);
+        i += run;
     }
+}
+
+uint64_t ToneGenerator::soundingVoices() const noexcept {
+    uint64_t mask = 0;
+    for (int b = 0; b < kVoiceLimit / kVoiceLaneCount; ++b)
+        mask |= uint64_t(uint32_t(blocks_[b]->activeMask) & 15u) << (kVoiceLaneCount * b);
+    return mask;
+}
+
+// Samples from this one on (at least 1, at most limit and the run limit) before a sounding
+// voice's control step or a pending start falls due: a countdown c is due c samples on.
+int ToneGenerator::quietRun(int limit) const noexcept {
+    int run = limit < kVoiceRunLimit ? limit : kVoiceRunLimit;
+    for (uint64_t m = soundingVoices(); m != 0 && run > 1; m &= m - 1)
+        run = std::min(run, std::max(1, int(voices_[std::countr_zero(m)].controlCountdown)));
+    for (const PendingStart* e = pending_.head; e != nullptr && run > 1; e = e->next)
+        run = std::min(run, std::max(1, int(e->countdown)));
+    return run < 1 ? 1 : run;
+}
+
+// The countdowns of the samples a run covered after its first, whose steps had nothing due.
+void ToneGenerator::skipQuietSamples(int samples) noexcept {
+    if (samples <= 0) return;
+    for (uint64_t m = soundingVoices(); m != 0; m &= m - 1)
+        voices_[std::countr_zero(m)].controlCountdown -= samples;
+    for (PendingStart* e = pending_.head; e != nullptr; e = e->next) e->countdown -= samples;
 }
 
 void ToneGenerator::copyAccumulators(float* const* outputs, int frame) noexcept {
@@ -238,6 +290,17 @@ void ToneGenerator::copyAccumulators(float* const* outputs, int frame) noexcept 
                                  accumulators_[kSecondLeftBase + p], accumulators_[kSecondRightBase + p]};
         for (int k = 0; k < 4; ++k)
             if (float* out = outputs[4 * p + k]) out[frame] = values[k];
+    }
+}
+
+void ToneGenerator::copyRun(float* const* outputs, int frame, int count) noexcept {
+    for (int p = 0; p < kToneGeneratorPartCount; ++p) {
+        const int rows[4] = {kFirstLeftBase + p, kFirstRightBase + p, kSecondLeftBase + p,
+                             kSecondRightBase + p};
+        for (int k = 0; k < 4; ++k)
+            if (float* out = outputs[4 * p + k])
+                std::memcpy(out + frame, runBuffer_ + size_t(rows[k]) * kVoiceRunLimit,
+                            sizeof(float) * size_t(count));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/tonegen/VoiceBlock.h"
 #include "engine/tonegen/VoiceControlTables.h"
 #include "engine/tonegen/VoiceLists.h"
+#include "engine/tonegen/VoiceRenderer.h"
 #include "engine/tonegen/VoiceState.h"
 
 #include <cstdint>
@@ -61,6 +62,10 @@ public:
     // Renders count samples into outputs[0..35]: channel 4p and 4p+1 part p's first
     // pair (left, right), 4p+2 and 4p+3 its second pair. Null channels are skipped.
     void renderBlock(float* const* outputs, int count) noexcept;
+    // On: renderBlock renders one sample at a time through the per-sample renderer, visiting
+    // every voice at every sample. The output is the same either way; the per-sample form is
+    // the reference the run form is checked and measured against.
+    void setReferenceRendering(bool on) noexcept { referenceRendering_ = on; }
 
     void resetAll() noexcept;         // host resume
     void resetAllChannels() noexcept; // host suspend
@@ -112,8 +117,6 @@ public:
     static int findDrumKey(const ProgramRecord& program, int fromKey) noexcept;
 
 private:
-    using VoiceGroupRenderer = int (*)(VoiceBlock* const*, int, float*, int) noexcept;
-
     static int clampPart(int part) noexcept {
         return part < 0 ? 0 : (part >= kToneGeneratorPartCount ? kToneGeneratorPartCount - 1 : part);
     }
@@ -133,6 +136,10 @@ private:
     void applyEvent(const ToneEvent& event) noexcept;
     void rebuildActivity() noexcept;
     void copyAccumulators(float* const* outputs, int frame) noexcept;
+    void copyRun(float* const* outputs, int frame, int count) noexcept;
+    uint64_t soundingVoices() const noexcept; // bit v set while voice v sounds
+    int quietRun(int limit) const noexcept;
+    void skipQuietSamples(int samples) noexcept;
     void setMgSyncRate(int32_t* steps, int part, float step) noexcept;
 
     // Notes (ToneGeneratorNotes.cpp).
@@ -210,7 +217,6 @@ private:
     void setVoicePan(int voice, int panByte, int panController) noexcept;
     void markVoiceSounding(int voice) noexcept;
 
-    VoiceGroupRenderer renderer_;
     std::unique_ptr<VoiceControlTables> controlTables_; // built for sampleRate_
     float sampleRate_ = kInitialToneRate;               // Hz
 
@@ -243,6 +249,8 @@ private:
     VoiceState voices_[kVoiceLimit];
 
     alignas(16) float accumulators_[kPartOutputCount] = {};
+    alignas(16) float runBuffer_[kPartOutputCount * kVoiceRunLimit] = {}; // rows of accumulators_, by sample
+    bool referenceRendering_ = false;
     int32_t housekeepingCountdown_ = kActivityPeriod; // samples
     uint32_t activity_ = 0;
     uint16_t randomTuning_ = 22863;

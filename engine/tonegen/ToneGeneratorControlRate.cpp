@@ -9,6 +9,7 @@
 #include "engine/tonegen/ToneGeneratorProgram.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace zem {
@@ -40,8 +41,9 @@ inline float rampLength(float x) noexcept {
 } // namespace
 
 void ToneGenerator::updateControlRate() noexcept {
-    for (int v = 0; v < kVoiceLimit; ++v) {
-        if (!isVoiceSounding(v)) continue;
+    // The work of one voice changes no other voice's sounding bit, so the mask taken first holds.
+    for (uint64_t m = soundingVoices(); m != 0; m &= m - 1) {
+        const int v = std::countr_zero(m);
         VoiceState& s = voices_[v];
         if (s.controlCountdown-- > 1) continue;
         s.controlCountdown = kControlPeriod;

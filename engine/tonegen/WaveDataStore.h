@@ -7,11 +7,17 @@
 #include "engine/tonegen/SoundSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace zem {
+
+// Returns the mapped pages of a wave buffer of `bytes` bytes.
+struct WaveBufferUnmap {
+    size_t bytes = 0;
+    void operator()(int16_t* p) const noexcept;
+};
 
 class WaveDataStore {
 public:
@@ -38,7 +44,11 @@ private:
 
     std::string path_;
     mutable std::recursive_mutex mutex_;
-    std::vector<int16_t> samples_; // little-endian file samples in host order
+    // Little-endian file samples in host order: size_ of capacity_ in use. Allocated without
+    // zero-filling, since the read fills every sample; kept when emptied, for a later load.
+    std::unique_ptr<int16_t[], WaveBufferUnmap> samples_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
     int32_t useCount_ = 0;
 };
 

@@ -17,7 +17,14 @@ public:
 
     // For every byte in order: shift the register left by one; when the bit now in position 31
     // is set, XOR the tap mask in; XOR the byte with register bits 8-15.
+    // Sixteen bytes at a time through tables of the register's linear steps (built once per
+    // process, on first use), the last few bytes one at a time.
     static void apply(uint8_t* bytes, size_t count) noexcept;
+    // A piece of a longer buffer: the register r as it stands before the piece's first byte
+    // (kSeed at the start of the buffer); answers the register after its last byte.
+    static uint32_t applyFrom(uint32_t r, uint8_t* bytes, size_t count) noexcept;
+    // The same, one byte and one register step at a time: the reference apply is checked against.
+    static void applyReference(uint8_t* bytes, size_t count) noexcept;
 };
 
 } // namespace zem

@@ -17,6 +17,7 @@ Button::Button(const QRectF& frame, ButtonType t) : Control(frame), type(t) {
     title->setTextAlignment(Qt::AlignHCenter);
     title->setAdjustsFontSizeToFitWidth(true);
     title->setMinimumScaleFactor(0.5);
+    title->setIsAccessibilityElement(false);
     title->setFont(font(QString(), type == ButtonType::System ? 15 : 18));
     title->setTextColor(type == ButtonType::System ? tint : QColor(Qt::white));
     addSubview(title);
@@ -149,6 +150,11 @@ void Button::draw(QPainter& painter, const QRectF&) {
         painter.fillPath(plate, fill);
     }
     backgroundImageForState(state()).drawIn(painter, b, tint);
+}
+
+QString Button::accessibilityLabel() const {
+    const QString own = View::accessibilityLabel();
+    return own.isEmpty() ? currentTitle() : own;
 }
 
 QSizeF Button::sizeThatFits(const QSizeF& size) const {

@@ -56,6 +56,7 @@ public:
     void layoutSubviews() override;
     void draw(QPainter& painter, const QRectF& dirty) override;
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    QString accessibilityLabel() const override;
 
 protected:
     void stateChanged() override;

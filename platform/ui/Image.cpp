@@ -203,8 +203,16 @@ void Image::drawIn(QPainter& painter, const QRectF& rect, const QColor& tint) co
     const double sw = d->size.width(), sh = d->size.height();
     const double sx[4] = {0, src.left, sw - src.right, sw};
     const double sy[4] = {0, src.top, sh - src.bottom, sh};
-    const double tx[4] = {rect.left(), rect.left() + caps.left, rect.right() - caps.right, rect.right()};
-    const double ty[4] = {rect.top(), rect.top() + caps.top, rect.bottom() - caps.bottom, rect.bottom()};
+    double tx[4] = {rect.left(), rect.left() + caps.left, rect.right() - caps.right, rect.right()};
+    double ty[4] = {rect.top(), rect.top() + caps.top, rect.bottom() - caps.bottom, rect.bottom()};
+    // Slices meet on whole device pixels, drawn without edge blending, so no seam shows
+    // between them at fractional scales.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        for (double& x : tx) x = (std::round(x * device.m11() + device.dx()) - device.dx()) / device.m11();
+        for (double& y : ty) y = (std::round(y * device.m22() + device.dy()) - device.dy()) / device.m22();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF target(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));

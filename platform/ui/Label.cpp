@@ -13,6 +13,8 @@ namespace zem::ui {
 Label::Label(const QRectF& frame, const QString& text) : View(frame), labelText(text) {
     labelFont = zem::ui::font(QString(), 17);
     setUserInteractionEnabled(false);
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(unsigned(AccessibilityTrait::StaticText));
 }
 
 void Label::changed() {
@@ -193,6 +195,11 @@ void Label::draw(QPainter& painter, const QRectF&) {
         painter.drawText(QPointF(x, y), layout.lines[i]);
         y += layout.lineHeight;
     }
+}
+
+QString Label::accessibilityLabel() const {
+    const QString own = View::accessibilityLabel();
+    return own.isEmpty() ? labelText : own;
 }
 
 QSizeF Label::sizeThatFits(const QSizeF& size) const {

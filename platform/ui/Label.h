@@ -47,6 +47,7 @@ public:
 
     void draw(QPainter& painter, const QRectF& dirty) override;
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    QString accessibilityLabel() const override;
 
     // The font size used after shrinking to fit (points).
     double shownFontSize() const;

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <Qt>
+#include <cmath>
 #include <vector>
 
 namespace zem::ui {
@@ -66,6 +67,12 @@ struct WheelInput {
     Qt::KeyboardModifiers modifiers;
     QPointF locationIn(const View* view) const;
 };
+
+// Seconds from one touch stamp to a later one, rounded to the microsecond, so that
+// edges such as "0.12 s after touch-down" hold at any touch-down time.
+inline double touchElapsed(double from, double to) {
+    return double(std::llround((to - from) * 1e6)) / 1e6;
+}
 
 // The id the left mouse button's touch carries.
 constexpr int kMouseTouchId = 0x40000000;

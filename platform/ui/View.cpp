@@ -2,7 +2,9 @@
 
 #include "platform/ui/LayerClock.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewHost.h"
+#include "platform/ui/ViewPainter.h"
 #include "platform/ui/ViewPresentation.h"
 
 #include <QImage>
@@ -15,6 +17,8 @@ namespace zem::ui {
 namespace {
 
 int gLiveViews = 0;
+bool gContentCaching = true;
+constexpr double kMaxCachedPixels = 4096.0 * 4096.0; // larger drawings go straight to the window
 
 // The size of the bounds whose bounding box under `t` is `frameSize`: solves
 // |a| w + |c| h = W, |b| w + |d| h = H. Null when the transform leaves it open.
@@ -268,13 +272,12 @@ ViewHost* View::host() const {
 }
 
 void View::hostChanged(ViewHost* oldHost, ViewHost* newHost) {
-    (void)oldHost;
-    (void)newHost;
     std::vector<View*> stack{this};
     while (!stack.empty()) {
         View* v = stack.back();
         stack.pop_back();
         v->didMoveToHost();
+        if (v->controllerOf) v->controllerOf->viewHostChanged(oldHost, newHost);
         stack.insert(stack.end(), v->children.begin(), v->children.end());
     }
 }
@@ -351,7 +354,9 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (layoutPending) {
         layoutPending = false;
+        if (controllerOf) controllerOf->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controllerOf) controllerOf->viewDidLayoutSubviews();
     }
     for (size_t i = 0; i < children.size(); ++i) children[i]->layoutIfNeeded();
 }
@@ -368,7 +373,9 @@ void View::sizeToFit() {
 
 // --- Drawing ---
 
-void View::draw(QPainter&, const QRectF&) {}
+void View::draw(QPainter&, const QRectF&) {
+    baseDrawCalled = true; // the view has no drawing of its own
+}
 
 void View::setNeedsDisplay() {
     layerDirty = true;
@@ -392,20 +399,85 @@ void View::setDrawsInOwnLayer(bool own) {
     invalidateShown();
 }
 
+void View::setContentCaching(bool on) {
+    gContentCaching = on;
+}
+
+bool View::contentCaching() {
+    return gContentCaching;
+}
+
 void View::paintSelf(QPainter& painter, const QRectF& dirty) {
-    if (!ownLayer) {
+    if (contentEmpty && !layerDirty) return;
+    const QTransform device = painter.deviceTransform(); // view coordinates to device pixels
+    const bool aligned = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    const QRectF area = device.mapRect(boundsRect);
+    const bool fits = area.width() * area.height() <= kMaxCachedPixels;
+    // Contents that changed since the last paint are drawn straight into the window and
+    // kept as pixels once they hold still; own layers are always kept.
+    const bool cached = fits && (ownLayer || (gContentCaching && !gPaintingShadow && !layerDirty));
+
+    if (cached && aligned) {
+        // Pixels on the device grid: whole pixels around the view, the fraction kept in the drawing.
+        const QRect pixels(
+            QPoint(int(std::floor(area.left() + 1e-6)), int(std::floor(area.top() + 1e-6))),
+            QPoint(int(std::ceil(area.right() - 1e-6)) - 1, int(std::ceil(area.bottom() - 1e-6)) - 1));
+        if (pixels.isEmpty()) return;
+        const QTransform toImage = device * QTransform::fromTranslate(-pixels.left(), -pixels.top());
+        const bool same = layerImage && layerImage->size() == pixels.size() && !layerScale &&
+                          std::abs(toImage.m11() - layerTransform.m11()) < 1e-9 &&
+                          std::abs(toImage.m22() - layerTransform.m22()) < 1e-9 &&
+                          std::abs(toImage.dx() - layerTransform.dx()) < 1e-4 &&
+                          std::abs(toImage.dy() - layerTransform.dy()) < 1e-4;
+        if (!same || layerDirty) {
+            if (!layerImage || layerImage->size() != pixels.size())
+                layerImage = std::make_unique<QImage>(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            layerImage->fill(Qt::transparent);
+            QPainter layer(layerImage.get());
+            layer.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                 QPainter::SmoothPixmapTransform);
+            layer.setTransform(toImage);
+            baseDrawCalled = false;
+            draw(layer, boundsRect);
+            layer.end();
+            layerTransform = toImage;
+            layerScale = 0;
+            layerDirty = false;
+            contentEmpty = baseDrawCalled && !ownLayer;
+            if (contentEmpty) {
+                layerImage.reset();
+                return;
+            }
+        }
+        // A one-to-one copy onto the device grid.
         painter.save();
-        draw(painter, dirty);
+        const double ratio = painter.device()->devicePixelRatioF();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(QPointF(pixels.topLeft()), *layerImage);
         painter.restore();
         return;
     }
-    const double scale = transformScale(painter.worldTransform()) * painter.device()->devicePixelRatioF();
-    const QSizeF size = boundsRect.size();
-    const QSize pixels(int(std::ceil(size.width() * scale - 1e-6)),
-                       int(std::ceil(size.height() * scale - 1e-6)));
-    if (pixels.isEmpty()) return;
-    if (!layerImage || layerDirty || std::abs(scale - layerScale) > 1e-6 || layerImage->size() != pixels) {
-        layerImage = std::make_unique<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
+
+    if (!ownLayer) {
+        painter.save();
+        painter.setClipRect(boundsRect, Qt::IntersectClip); // as the kept pixels are
+        baseDrawCalled = false;
+        draw(painter, dirty);
+        painter.restore();
+        if (!gPaintingShadow) {
+            contentEmpty = baseDrawCalled;
+            layerDirty = false;
+            layerImage.reset();
+        }
+        return;
+    }
+    // An own layer under rotation: made at the pixel scale, drawn transformed.
+    const double scale = transformScale(device);
+    const QSize size(int(std::ceil(boundsRect.width() * scale - 1e-6)),
+                     int(std::ceil(boundsRect.height() * scale - 1e-6)));
+    if (size.isEmpty()) return;
+    if (!layerImage || layerDirty || std::abs(scale - layerScale) > 1e-6 || layerImage->size() != size) {
+        layerImage = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
         layerImage->fill(Qt::transparent);
         QPainter layer(layerImage.get());
         layer.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -419,7 +491,7 @@ void View::paintSelf(QPainter& painter, const QRectF& dirty) {
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(boundsRect.topLeft(), QSizeF(pixels.width() / scale, pixels.height() / scale)),
+    painter.drawImage(QRectF(boundsRect.topLeft(), QSizeF(size.width() / scale, size.height() / scale)),
                       *layerImage);
     painter.restore();
 }

@@ -27,6 +27,7 @@ class Touch;
 class TouchEvent;
 class ViewHost;
 class GestureRecognizer;
+class ViewController;
 struct ViewPresentation;
 struct WheelInput;
 using TouchSet = std::vector<Touch*>;
@@ -128,6 +129,12 @@ public:
     // clear blend mode erases only the view's pixels.
     void setDrawsInOwnLayer(bool own);
     bool drawsInOwnLayer() const { return ownLayer; }
+    // Drawn contents are kept as pixels at the scale and pixel phase shown and redrawn
+    // only after setNeedsDisplay or a change of size, scale or phase (as a backing
+    // layer does); then they are clipped to the bounds. On by default; off for all
+    // views draws straight into the window each time.
+    static void setContentCaching(bool on);
+    static bool contentCaching();
 
     // --- Hit testing and coordinates ---
     // The deepest interactive view under `point` (in this view's coordinates), or
@@ -167,7 +174,8 @@ public:
     virtual void didMoveToHost() {}
 
     // --- Accessibility ---
-    QString accessibilityLabel() const { return axLabel; }
+    // Labels and buttons answer their text when none is set.
+    virtual QString accessibilityLabel() const { return axLabel; }
     void setAccessibilityLabel(const QString& label) { axLabel = label; }
     bool isAccessibilityElement() const { return axElement; }
     void setIsAccessibilityElement(bool element) { axElement = element; }
@@ -191,6 +199,9 @@ public:
     // How many views exist (the harness checks that tests leave none behind).
     static int liveCount();
 
+    // The controller whose view this is, if any (set by ViewController).
+    ViewController* viewController() const { return controllerOf; }
+
 protected:
     void paintSelf(QPainter& painter, const QRectF& dirty); // contents (own layer or draw)
 
@@ -198,6 +209,7 @@ private:
     friend class ViewHost;
     friend class ViewPainter;
     friend struct AnimationSystem;
+    friend class ViewController;
 
     void attachTo(View* parent, int index);
     void detach();
@@ -233,11 +245,16 @@ private:
     QString axLabel;
     bool axElement = false;
     unsigned axTraits = 0;
-    std::unique_ptr<QImage> layerImage; // own layer, at layerScale pixels per point
-    double layerScale = 0;
+    // The drawing's cached pixels: device pixels of `layerDevice`, drawn through `layerTransform`.
+    std::unique_ptr<QImage> layerImage;
+    QTransform layerTransform; // view coordinates to the image's pixels when it was made
+    double layerScale = 0;     // own layers drawn unaligned: pixels per point
     bool layerDirty = true;
+    bool contentEmpty = false;   // draw() is View's own: nothing to draw until told
+    bool baseDrawCalled = false; // set by View::draw
     std::unique_ptr<ViewPresentation> shown;
     std::vector<GestureRecognizer*> recognizers;
+    ViewController* controllerOf = nullptr;
 };
 
 } // namespace zem::ui

@@ -3,7 +3,10 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayerClock.h"
+#include "platform/ui/PresentationOverlay.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAccessibility.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewPainter.h"
 
 #include <QCoreApplication>
@@ -56,6 +59,7 @@ bool fromTouchScreen(const QMouseEvent* event) {
 
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
     hostList().push_back(this);
+    installViewAccessibility();
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -66,6 +70,7 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
 
 ViewHost::~ViewHost() {
     active.clear();
+    delete rootController.data();
     View* r = root;
     root = nullptr;
     r->rootHost = nullptr;
@@ -85,6 +90,7 @@ void ViewHost::setWindowSize(const QSize& size) {
 void ViewHost::updateRootFrame(const QSizeF& size) {
     if (!root) return;
     root->setFrame(QRectF(QPointF(0, 0), size));
+    if (overlay) overlay->setNeedsLayout();
     pendingDirty += QRect(QPoint(0, 0), size.toSize());
     layoutTree();
 }
@@ -97,6 +103,7 @@ void ViewHost::resizeEvent(QResizeEvent* event) {
 // --- Layout and painting ---
 
 void ViewHost::scheduleLayout() {
+    layoutRequested = true;
     if (layoutQueued) return;
     layoutQueued = true;
     QMetaObject::invokeMethod(
@@ -109,6 +116,8 @@ void ViewHost::scheduleLayout() {
 }
 
 void ViewHost::layoutTree() {
+    if (!layoutRequested) return;
+    layoutRequested = false;
     // A layout may ask for another (a size change of a subview); a few passes settle it.
     for (int pass = 0; pass < 4 && root; ++pass) {
         bool pending = false;
@@ -153,7 +162,11 @@ void ViewHost::invalidateTree(View* view) {
 void ViewHost::paintInto(QPainter& painter, const QRectF& dirty) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    painter.fillRect(dirty, Qt::black);
+    // The letterbox outside the root view is black; an opaque untransformed root covers it all.
+    const bool covered = root->backgroundColor().alpha() == 255 && root->transform().isIdentity() &&
+                         root->cornerRadius() == 0 && !root->isHidden() && root->alpha() == 1.0 &&
+                         !root->isAnimating() && root->frame().contains(dirty);
+    if (!covered) painter.fillRect(dirty, Qt::black);
     ViewPainter::paint(painter, root, ViewPainter::shownToSuperview(root), 1.0, dirty);
 }
 
@@ -484,7 +497,7 @@ void ViewHost::wheelEvent(QWheelEvent* event) {
 
 int ViewHost::addKeyHandler(QObject* receiver, std::function<bool(QKeyEvent*)> handler) {
     const int id = nextKeyHandler++;
-    keyHandlers.push_back({id, receiver, std::move(handler)});
+    keyHandlers.push_back({id, receiver, receiver, std::move(handler)});
     return id;
 }
 
@@ -493,10 +506,10 @@ void ViewHost::removeKeyHandler(int id) {
 }
 
 bool ViewHost::handleKey(QKeyEvent* event) {
-    std::erase_if(keyHandlers, [](const KeyHandler& k) { return !k.receiver; });
+    std::erase_if(keyHandlers, [](const KeyHandler& k) { return k.raw && !k.receiver; });
     const std::vector<KeyHandler> handlers = keyHandlers;
     for (const KeyHandler& k : handlers)
-        if (k.receiver && k.handler(event)) return true;
+        if ((!k.raw || k.receiver) && k.handler(event)) return true;
     return false;
 }
 
@@ -522,6 +535,7 @@ void ViewHost::changeEvent(QEvent* event) {
             View* v = stack.back();
             stack.pop_back();
             v->appearanceDidChange();
+            if (v->viewController()) v->viewController()->appearanceDidChange();
             v->setNeedsDisplay();
             stack.insert(stack.end(), v->subviews().begin(), v->subviews().end());
         }

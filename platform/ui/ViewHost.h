@@ -23,6 +23,9 @@ namespace zem::ui {
 
 class View;
 class GestureRecognizer;
+class ViewController;
+class PresentationOverlay;
+class Alert;
 
 class ViewHost : public QWidget {
     Q_OBJECT
@@ -61,9 +64,22 @@ public:
     int activeTouchCount() const;
 
     // Key input goes to the handlers in the order added until one answers true;
-    // nothing after `receiver` is destroyed.
+    // nothing after `receiver` (may be null) is destroyed.
     int addKeyHandler(QObject* receiver, std::function<bool(QKeyEvent*)> handler);
     void removeKeyHandler(int id);
+
+    // --- View controllers and presentations (ViewHostControllers.cpp) ---
+    // The controller whose view fills the host; the host owns it.
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const;
+    // The end of the root controller's presentation chain (the root without one).
+    ViewController* topPresentedController() const;
+    // Presentations are laid out in this view's coordinates (default: the root view).
+    void setPresentationSurface(View* surface);
+    View* presentationSurface() const;
+    PresentationOverlay* presentationOverlay(); // made on first use
+    // The alert open over this host, if any.
+    Alert* openAlert() const;
 
     // --- Called by the views ---
     void invalidate(const QRectF& windowRect);
@@ -95,6 +111,7 @@ private:
     };
     struct KeyHandler {
         int id;
+        QObject* raw; // null: no lifetime check
         QPointer<QObject> receiver;
         std::function<bool(QKeyEvent*)> handler;
     };
@@ -107,11 +124,15 @@ private:
     bool handleKey(QKeyEvent* event);
 
     View* root = nullptr;
+    QPointer<ViewController> rootController;
+    QPointer<View> surfaceView;
+    QPointer<PresentationOverlay> overlay;
     std::map<int, std::shared_ptr<TouchRecord>> active;
     std::vector<KeyHandler> keyHandlers;
     int nextKeyHandler = 1;
     bool layoutQueued = false;
-    QRegion pendingDirty; // window points, for renderDirty
+    bool layoutRequested = true; // some view asked for layout since the last pass
+    QRegion pendingDirty;        // window points, for renderDirty
 };
 
 } // namespace zem::ui

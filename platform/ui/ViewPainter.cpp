@@ -11,6 +11,8 @@
 
 namespace zem::ui {
 
+bool gPaintingShadow = false;
+
 namespace {
 
 QPainterPath roundedPath(const QRectF& rect, double radius) {
@@ -135,8 +137,10 @@ void ViewPainter::paintShadow(QPainter& painter, View* v, const QTransform& toTa
         const QTransform t =
             QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(scale, scale);
         const double saved = v->shadowOpacity();
-        v->shadowAlpha = 0; // the shadow is cast by the drawing without its own shadow
+        v->shadowAlpha = 0;     // the shadow is cast by the drawing without its own shadow
+        gPaintingShadow = true; // drawn straight, leaving the views' kept pixels as they are
         paint(p, v, t, 1.0, QRectF(-1e9, -1e9, 2e9, 2e9));
+        gPaintingShadow = false;
         v->shadowAlpha = saved;
     }
     blurImage(image, int(std::lround(v->shadowRadiusValue() * scale)));
@@ -170,17 +174,33 @@ void ViewPainter::paint(QPainter& painter, View* v, const QTransform& toTarget, 
         if (shadowRect.intersects(dirty)) paintShadow(painter, v, toTarget, alpha);
     }
 
+    // A view with nothing of its own to paint here changes no painter state: only
+    // subviews sticking out of it may be painted.
+    if (selfDirty) paintOwn(painter, v, toTarget, alpha, dirty);
+    for (size_t i = 0; i < v->subviews().size(); ++i) {
+        View* child = v->subviews()[i];
+        paint(painter, child, shownToSuperview(child) * toTarget, alpha, dirty);
+    }
+    if (selfDirty) finishOwn(painter, v, toTarget, alpha);
+}
+
+void ViewPainter::paintOwn(QPainter& painter, View* v, const QTransform& toTarget, double alpha,
+                           const QRectF& dirty) {
+    const QRectF bounds = v->shownBounds();
     painter.save();
     painter.setWorldTransform(toTarget);
     painter.setOpacity(alpha);
-    if (selfDirty) {
-        const QColor background = v->shownBackgroundColor();
-        if (background.alpha() > 0) {
-            if (v->cornerRadius() > 0)
-                painter.fillPath(roundedPath(bounds, v->cornerRadius()), background);
-            else
-                painter.fillRect(bounds, background);
-        }
+    const QRectF local = toTarget.inverted().mapRect(dirty).intersected(bounds);
+    const QColor background = v->shownBackgroundColor();
+    if (background.alpha() > 0) {
+        const double r = v->cornerRadius();
+        // A dirty part clear of the rounded corners is a plain rectangle.
+        const bool clearOfCorners = r <= 0 || bounds.adjusted(r, 0, -r, 0).contains(local) ||
+                                    bounds.adjusted(0, r, 0, -r).contains(local);
+        if (clearOfCorners)
+            painter.fillRect(local, background);
+        else
+            painter.fillPath(roundedPath(bounds, r), background);
     }
     if (v->clipsToBounds()) {
         if (v->cornerRadius() > 0)
@@ -188,19 +208,16 @@ void ViewPainter::paint(QPainter& painter, View* v, const QTransform& toTarget, 
         else
             painter.setClipRect(bounds, Qt::IntersectClip);
     }
-    if (selfDirty) {
-        const QRectF local = toTarget.inverted().mapRect(dirty).intersected(bounds);
-        v->paintSelf(painter, local);
-    }
-    for (size_t i = 0; i < v->subviews().size(); ++i) {
-        View* child = v->subviews()[i];
-        paint(painter, child, shownToSuperview(child) * toTarget, alpha, dirty);
-    }
-    if (selfDirty && v->borderWidth() > 0 && v->borderColor().alpha() > 0) {
+    v->paintSelf(painter, local);
+}
+
+// The border over the subviews, then the painter state of paintOwn undone.
+void ViewPainter::finishOwn(QPainter& painter, View* v, const QTransform& toTarget, double alpha) {
+    if (v->borderWidth() > 0 && v->borderColor().alpha() > 0) {
         painter.setWorldTransform(toTarget);
         painter.setOpacity(alpha);
         const double w = v->borderWidth();
-        const QRectF inner = bounds.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+        const QRectF inner = v->shownBounds().adjusted(w / 2, w / 2, -w / 2, -w / 2);
         painter.setPen(QPen(v->borderColor(), w));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedPath(inner, std::max(0.0, v->cornerRadius() - w / 2)));

@@ -26,8 +26,14 @@ public:
     static QRectF shownWindowRect(const View* view);
 
 private:
+    static void paintOwn(QPainter& painter, View* view, const QTransform& toTarget, double alpha,
+                         const QRectF& dirty);
+    static void finishOwn(QPainter& painter, View* view, const QTransform& toTarget, double alpha);
     static void paintShadow(QPainter& painter, View* view, const QTransform& toTarget, double alpha);
 };
+
+// True while a shadow's picture is being drawn.
+extern bool gPaintingShadow;
 
 // Blurs the alpha of a premultiplied image in place (three box passes of `radius` pixels).
 void blurImage(QImage& image, int radius);

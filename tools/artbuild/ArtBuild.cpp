@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -55,9 +56,31 @@ void drawActionIcon(QPainter& p) {
     p.drawPath(head);
 }
 
+void drawJumelPadLed(QPainter& p) {
+    // 114 x 114: the X/Y pad's glow under the finger, the palette's lime opaque at the
+    // centre and fading to transparent at the edge.
+    const QPointF centre(57, 57);
+    QRadialGradient glow(centre, 57);
+    const QColor lime(216, 255, 134);
+    const auto at = [&lime](double alpha) {
+        QColor c = lime;
+        c.setAlphaF(float(alpha));
+        return c;
+    };
+    glow.setColorAt(0.0, at(1.0));
+    glow.setColorAt(0.15, at(0.9));
+    glow.setColorAt(0.4, at(0.45));
+    glow.setColorAt(0.7, at(0.12));
+    glow.setColorAt(1.0, at(0.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, 57, 57);
+}
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
+    {"JumelPadLed", QSizeF(114, 114), drawJumelPadLed},
 };
 
 } // namespace

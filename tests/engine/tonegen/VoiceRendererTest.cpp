@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -315,6 +317,100 @@ TEST(VoiceRenderer, VectorKernelMatchesTheScalarReference) {
             EXPECT_EQ(fast[size_t(n)]->position[l], slow[size_t(n)]->position[l]);
             EXPECT_EQ(fast[size_t(n)]->sampleEnded[l], slow[size_t(n)]->sampleEnded[l]);
             EXPECT_FLOAT_EQ(fast[size_t(n)]->s4[l], slow[size_t(n)]->s4[l]);
+        }
+}
+
+// Runs against the per-sample renderer (itself checked against the scalar reference above):
+// the same blocks rendered sample by sample and in runs must agree bit for bit, in every output
+// sample and in the state left behind.
+TEST(VoiceRenderer, RunsMatchThePerSampleRendererBitForBit) {
+    DenormalFlushScope flush;
+    const struct {
+        const char* name;
+        float minStep, maxStep;   // playback steps
+        bool loops;               // looped, else one-shot samples that reach their end
+        uint32_t maxLoop;         // longest loop or sample, in samples
+        float rampSamples;        // ramps finish after about this many samples
+        int run;                  // samples per run
+        bool rowPerBlock = false; // the four lanes of a block share their accumulators
+        bool toDataEnd = false;   // one-shots ending on the last samples of the data
+    } cases[] = {
+        {"long loops at steps below 1, runs of 1", 0.1f, 1.0f, true, 5000, 300.0f, 1},
+        {"short loops wrapping at steps above 1", 1.0f, 8.0f, true, 12, 50.0f, 37},
+        {"one-shots reaching their end", 0.5f, 4.0f, false, 200, 90.0f, 128},
+        {"ramps ending inside a run", 0.3f, 2.5f, true, 800, 20.0f, 128},
+        {"every filter set, odd runs", 0.9f, 3.0f, false, 3000, 500.0f, 77},
+        {"blocks of one part each", 0.3f, 2.5f, true, 800, 60.0f, 128, true},
+        {"one-shots held on the last samples of the data", 0.5f, 3.0f, false, 300, 40.0f, 50, false, true},
+    };
+    for (bool avx2 : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(avx2 ? "eight lanes where the processor has them" : "four lanes");
+            std::mt19937 rng(4321);
+            std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+            std::vector<int16_t> wave(20000);
+            for (auto& x : wave) x = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(rng));
+            float acc[kAccumulators] = {};
+            std::vector<VoiceBlock> perSample(kVoiceBlockLimit);
+            for (int n = 0; n < kVoiceBlockLimit; ++n) {
+                VoiceBlock& b = perSample[size_t(n)];
+                b.activeMask = n == 3 ? 0 : int32_t(1 + rng() % 15);
+                for (int l = 0; l < kVoiceLaneCount; ++l) {
+                    b.waveData[l] = rng() % 10 == 0 ? nullptr : wave.data();
+                    b.waveLength[l] = uint32_t(wave.size());
+                    b.position[l] = rng() % 10000;
+                    b.fraction[l] = unit(rng) * 0.999f;
+                    b.step[l] = c.minStep + (c.maxStep - c.minStep) * unit(rng);
+                    b.loopOn[l] = c.loops ? 1 : 0;
+                    b.loopStart[l] = b.position[l];
+                    b.loopEnd[l] = b.position[l] + 1 + rng() % c.maxLoop;
+                    if (c.toDataEnd) {
+                        b.loopEnd[l] = b.waveLength[l] - rng() % 4;
+                        b.position[l] = b.loopEnd[l] - 1 - rng() % c.maxLoop;
+                    }
+                    b.interpolationFilter[l] =
+                        &interpolationFilterSet(interpolationFilterSetForStep(b.step[l]));
+                    auto ramp = [&](float& current, float& target, float& step, float scale) {
+                        current = scale * unit(rng);
+                        target = scale * unit(rng);
+                        step = (target - current) / (c.rampSamples * (0.5f + unit(rng)));
+                    };
+                    ramp(b.cutoffCurrent[l], b.cutoffTarget[l], b.cutoffStep[l], 1.0f);
+                    ramp(b.resonanceCurrent[l], b.resonanceTarget[l], b.resonanceStep[l], -0.5f);
+                    ramp(b.amplitudeCurrent[l], b.amplitudeTarget[l], b.amplitudeStep[l], 1.0f);
+                    ramp(b.panLeftCurrent[l], b.panLeftTarget[l], b.panLeftStep[l], 1.0f);
+                    ramp(b.panRightCurrent[l], b.panRightTarget[l], b.panRightStep[l], 1.0f);
+                    b.feedback[l] = 3.9f * unit(rng);
+                    const int pair = c.rowPerBlock ? n % 3 : int(rng() % 18);
+                    b.outLeft[l] = &acc[pair];
+                    b.outRight[l] = &acc[pair + 18];
+                }
+            }
+            std::vector<VoiceBlock> inRuns = perSample;
+            VoiceBlock* sampleBlocks[kVoiceBlockLimit];
+            VoiceBlock* runBlocks[kVoiceBlockLimit];
+            for (int n = 0; n < kVoiceBlockLimit; ++n) {
+                sampleBlocks[n] = &perSample[size_t(n)];
+                runBlocks[n] = &inRuns[size_t(n)];
+            }
+            std::vector<float> runBuffer(size_t(kAccumulators) * kVoiceRunLimit);
+            int differ = 0;
+            for (int done = 0; done < 2000; done += c.run) {
+                const int voices = renderVoiceRun(runBlocks, kVoiceBlockLimit, acc, kAccumulators,
+                                                  runBuffer.data(), c.run, avx2);
+                for (int t = 0; t < c.run; ++t) {
+                    ASSERT_EQ(renderVoiceGroup(sampleBlocks, kVoiceBlockLimit, acc, kAccumulators), voices);
+                    for (int a = 0; a < kAccumulators; ++a)
+                        differ += int(std::memcmp(&acc[a], &runBuffer[size_t(a) * kVoiceRunLimit + size_t(t)],
+                                                  sizeof(float)) != 0);
+                }
+            }
+            EXPECT_EQ(differ, 0);
+            for (int n = 0; n < kVoiceBlockLimit; ++n)
+                EXPECT_EQ(
+                    std::memcmp(&perSample[size_t(n)], &inRuns[size_t(n)], offsetof(VoiceBlock, outLeft)), 0)
+                    << "state of block " << n;
         }
 }
 

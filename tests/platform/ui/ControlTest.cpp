@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
+#include <QAccessible>
+
 namespace zem::ui {
 namespace {
 
@@ -86,6 +88,22 @@ TEST_F(Controls, ActionsRunSynchronouslyInTheOrderAdded) {
                       [&](Control*, ControlEvent e) { order.push_back(e == TouchDown ? 20 : 2); });
     touches().tap(button, QPointF(10, 10), now());
     EXPECT_EQ(order, (std::vector<int>{20, 1, 2}));
+}
+
+TEST_F(Controls, ElementsReachQtAccessibility) {
+    add(new Label(QRectF(300, 100, 80, 20), QStringLiteral("CUTOFF")));
+    auto* hidden = add(new Label(QRectF(300, 200, 80, 20), QStringLiteral("HIDDEN")));
+    hidden->setHidden(true);
+    button->setSelected(true);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&host());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->childCount(), 2);
+    QAccessibleInterface* first = window->child(0);
+    EXPECT_EQ(first->text(QAccessible::Name), "PLAY");
+    EXPECT_EQ(first->role(), QAccessible::Button);
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_EQ(window->child(1)->text(QAccessible::Name), "CUTOFF");
+    EXPECT_EQ(window->child(1)->role(), QAccessible::StaticText);
 }
 
 } // namespace

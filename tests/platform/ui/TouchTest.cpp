@@ -115,6 +115,25 @@ TEST_F(Touches, DeactivationHidingAndRemovalCancel) {
     EXPECT_EQ(left->calls.back(), "C:3");
 }
 
+TEST_F(Touches, WindowEventsCancelEveryTouch) {
+    const QEvent::Type kinds[] = {QEvent::WindowDeactivate, QEvent::WindowBlocked, QEvent::TouchCancel};
+    double t = now();
+    for (QEvent::Type kind : kinds) {
+        left->calls.clear();
+        touches().touch(1).down(QPointF(50, 50), t);
+        QEvent event(kind);
+        if (kind == QEvent::TouchCancel) {
+            QTouchEvent cancel(QEvent::TouchCancel);
+            QCoreApplication::sendEvent(&host(), &cancel);
+        } else {
+            QCoreApplication::sendEvent(&host(), &event);
+        }
+        EXPECT_EQ(left->calls, (Calls{"B:1", "C:1"})) << int(kind);
+        EXPECT_EQ(host().activeTouchCount(), 0) << int(kind);
+        t += 1;
+    }
+}
+
 TEST_F(Touches, LocationsArePerViewAndStampsAreSeconds) {
     auto* child = new View(QRectF(10, 20, 30, 30));
     left->addSubview(child);
@@ -134,6 +153,16 @@ TEST_F(Touches, LocationsArePerViewAndStampsAreSeconds) {
     EXPECT_EQ(probe->before, QPointF(1, 1));
     EXPECT_EQ(probe->at, QPointF(3, 4));
     EXPECT_DOUBLE_EQ(probe->stamp, 1001.25);
+}
+
+TEST(TouchElapsed, EdgesHoldAtAnyTouchDownTime) {
+    // Whole-millisecond stamps far from zero: 0.12 s apart is exactly 0.12.
+    for (double down : {0.001, 1000.123, 86400.457, 4.0e6 + 0.999}) {
+        const double up = (std::round(down * 1000) + 120) / 1000;
+        EXPECT_EQ(touchElapsed(down, up), 0.12) << down;
+        EXPECT_LT(touchElapsed(down, up - 0.001), 0.12) << down;
+        EXPECT_EQ(touchElapsed(down, down), 0.0) << down;
+    }
 }
 
 // --- Conversion from Qt input ---
@@ -189,6 +218,35 @@ TEST_F(QtInput, RightPressesGoUpAsSecondaryClicks) {
     ASSERT_EQ(outer->points.size(), 1u);
     EXPECT_EQ(outer->points[0], QPointF(15, 15));
     EXPECT_EQ(host().activeTouchCount(), 0);
+}
+
+TEST_F(QtInput, KeysGoToHostHandlersAndWheelsUpFromTheViewUnderThePointer) {
+    std::vector<int> keys;
+    auto* gone = new QObject;
+    host().addKeyHandler(gone, [&](QKeyEvent*) { return keys.push_back(-1), true; });
+    host().addKeyHandler(nullptr, [&](QKeyEvent* e) {
+        if (e->type() == QEvent::KeyPress) keys.push_back(e->key());
+        return true;
+    });
+    delete gone;
+    QTest::keyClick(&host(), Qt::Key_Space);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Space}));
+
+    struct Wheels : View {
+        using View::View;
+        QPointF delta, at;
+        void wheel(const WheelInput& input) override {
+            delta = input.angleDelta;
+            at = input.locationIn(this);
+        }
+    };
+    auto* outer = add(new Wheels(QRectF(400, 400, 100, 100)));
+    outer->addSubview(new View(QRectF(10, 10, 20, 20)));
+    QWheelEvent wheel(QPointF(415, 420), QPointF(415, 420), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&host(), &wheel);
+    EXPECT_EQ(outer->delta, QPointF(0, 120));
+    EXPECT_EQ(outer->at, QPointF(15, 20));
 }
 
 } // namespace

@@ -87,6 +87,37 @@ TEST_F(ViewPaint, OwnLayerIsRemadeOnlyOnChange) {
     EXPECT_EQ(view->draws, 3) << "a new pixel scale remakes the layer";
 }
 
+class ColourView : public View {
+public:
+    using View::View;
+    QColor colour = Qt::red;
+    int draws = 0;
+    void draw(QPainter& p, const QRectF&) override {
+        ++draws;
+        p.fillRect(bounds().adjusted(-20, -20, 20, 20), colour); // beyond the bounds: clipped
+    }
+};
+
+TEST_F(ViewPaint, DrawnContentsAreKeptUntilSetNeedsDisplay) {
+    root()->setBackgroundColor(Qt::black);
+    auto* view = add(new ColourView(QRectF(10.5, 10.25, 40, 40)));
+    for (int i = 0; i < 3; ++i) render();
+    EXPECT_EQ(view->draws, 2) << "drawn straight once, then kept";
+    view->colour = Qt::blue;
+    QImage image = render();
+    EXPECT_EQ(colourAt(image, QPointF(30, 30)), QColor(Qt::red)) << "kept pixels until told";
+    view->setNeedsDisplay();
+    image = render();
+    EXPECT_EQ(colourAt(image, QPointF(30, 30)), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(image, QPointF(5, 30)), QColor(Qt::black)) << "clipped to the bounds";
+    image = render();
+    EXPECT_EQ(colourAt(image, QPointF(30, 30)), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(image, QPointF(5, 30)), QColor(Qt::black));
+    view->setCenter(view->center() + QPointF(0.3, 0));
+    image = render();
+    EXPECT_EQ(colourAt(image, QPointF(30, 30)), QColor(Qt::blue)) << "a new pixel phase redraws";
+}
+
 TEST_F(ViewPaint, FractionalRowsHitTheirPixelsAtScaleFour) {
     root()->setBackgroundColor(Qt::black);
     for (int i = 0; i < 8; ++i) {
@@ -129,6 +160,7 @@ TEST_F(ViewPaint, TwelvePointTextIsEquallyHighAtAnyDpiAndRatio) {
             image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
             image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
             image.fill(Qt::transparent);
+            label->setNeedsDisplay(); // drawn on this device, not from kept pixels
             host().render(image, label);
             const double points = inkHeight(image) / ratio;
             if (reference == 0) reference = int(std::lround(points));
