@@ -8,12 +8,15 @@
 #include "app/V9MainWindow.h"
 #include "app/V9PreferencesDialog.h"
 #include "app/V9URLScheme.h"
+#include "app/audio/AudioIO.h"
+#include "app/audio/AudioIOCompanion.h"
 #include "app/documents/V9EditBuffer.h"
 #include "app/midi/MidiDeviceManager.h"
 #include "platform/foundation/DesktopSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/midi/MidiSystem.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/ViewHost.h"
 #include "ui/controls/RotaryKnob.h"
 #include "ui/main/V9MainViewController.h"
@@ -21,11 +24,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #ifndef ZEM_SHORT_VERSION
@@ -53,7 +56,6 @@ V9AppDelegate::~V9AppDelegate() {
     if (!terminated) terminateApp();
     for (const QPointer<QDialog>& dialog : alertDialogs) delete dialog.data();
     delete preferencesDialog.data();
-    rootController.reset();
     mainWindow.reset();
     // The session document reaches into the engine: it goes before the environment.
     V9EditBuffer::releaseSharedInstance();
@@ -91,14 +93,12 @@ bool V9AppDelegate::didFinishLaunching() {
     loadSettingBundle();
 
     step("viewController");
-    rootController = std::make_unique<ui::V9MainViewController>();
+    auto* rootController = new ui::V9MainViewController;
     rootController->setEnvironment(appEnvironment);
-    mainWindow->host().rootView()->addSubview(rootController->view());
-    rootController->view()->setFrame(mainWindow->host().rootView()->bounds());
+    mainWindow->host().setRootViewController(rootController);
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();
-    rootController->viewDidAppear();
     watchWindowState();
 
     step("ratingPrompt");
@@ -137,15 +137,48 @@ void V9AppDelegate::setupSynth() {
     setupAudio();
 }
 
+namespace {
+
+// The settings' buffer size as the audio engine takes it; a hand-edited value far
+// out of range is clamped before it is narrowed.
+int32_t bufferFramesSetting() {
+    return int32_t(std::clamp<int64_t>(V9AppGlobal::sharedInstance().audioIOBufferSize(),
+                                       AudioIO::kMinBufferFrames, AudioIO::kMaxBufferFrames));
+}
+
+} // namespace
+
 void V9AppDelegate::setupAudio() {
-    // The audio I/O engine is not part of this build yet: the application runs silent
-    // and says so.
-    audioUnavailable = true;
+    AudioIO* audio = AudioIO::create(false, kSampleRate, std::move(services.audioBackend));
+    if (audio == nullptr) { // made and deleted before in this process
+        reportAudioStatus();
+        return;
+    }
+    audio->setListener(appEnvironment);
+    appEnvironment->setLatencySource([] {
+        const AudioIO* io = AudioIO::instance();
+        return io != nullptr ? io->getLatency() : uint64_t(0);
+    });
+    audio->setBufferFrames(bufferFramesSetting());
+    audio->setBackgroundAudioEnabled(V9AppGlobal::sharedInstance().backgroundAudioEnabled());
+    // A graph that cannot be built leaves the application running silent.
+    if (audio->buildGraph()) audio->start();
     reportAudioStatus();
 }
 
 void V9AppDelegate::reportAudioStatus() {
-    if (audioUnavailable) std::fprintf(stderr, "zem: no audio output (the audio engine is not built in)\n");
+    const AudioIO* audio = AudioIO::instance();
+    const AudioOutputStatus output = audio != nullptr ? audio->outputStatus() : AudioOutputStatus{};
+    audioUnavailable = !output.open;
+    if (output.open) {
+        std::fprintf(stderr, "zem: audio output: %s, %.0f Hz, %u frames\n", output.system.c_str(),
+                     output.sampleRate, output.frames);
+        return;
+    }
+    std::string reasons;
+    for (const std::string& failure : output.failures) reasons += (reasons.empty() ? "" : "; ") + failure;
+    std::fprintf(stderr, "zem: no audio output (%s)\n",
+                 reasons.empty() ? "no audio system answered" : reasons.c_str());
 }
 
 void V9AppDelegate::loadSettingBundle() {
@@ -157,7 +190,7 @@ void V9AppDelegate::loadSettingBundle() {
     desktopSession->setIdleTimerDisabled(settings.autoLockDisabled());
     if (MidiDeviceManager* midi = midiDeviceManager())
         midi->setNetworkMidiEnabled(settings.networkMIDIEnabled());
-    ui::RotaryKnob::setKnobGestureMode(settings.knobGestureType() != 0 ? 1 : 0);
+    RotaryKnob::setKnobGestureMode(settings.knobGestureType() != 0 ? 1 : 0);
     analyticsClient.setCollectionEnabled(settings.analyticsEnabled());
 }
 
@@ -188,7 +221,10 @@ void V9AppDelegate::applicationWillTerminate() {
 
 void V9AppDelegate::terminateApp() {
     terminated = true;
+    AudioIO::destroy();
+    step("audioDeleted");
     destroyMidiDeviceManager();
+    step("midiDeleted");
 }
 
 void V9AppDelegate::setInBackground(bool entering) {
@@ -198,10 +234,10 @@ void V9AppDelegate::setInBackground(bool entering) {
     if (entering) {
         applicationDidEnterBackground();
         desktopSession->releaseSleepInhibitor();
-        center.post(kApplicationDidEnterBackgroundName);
+        center.post(kApplicationDidEnterBackgroundNotification);
     } else {
         applicationWillEnterForeground();
-        center.post(kApplicationWillEnterForegroundName);
+        center.post(kApplicationWillEnterForegroundNotification);
         if (backupAlertPending) {
             backupAlertPending = false;
             showAlert(QString::fromLatin1(kBackupSaveFailedKey));
@@ -279,14 +315,38 @@ void V9AppDelegate::openPreferences() {
     }
     if (!preferencesDialog->isVisible()) {
         preferencesDialog->reload();
+        refreshPreferencesOutput();
         preferencesDialog->open();
     }
     preferencesDialog->raise();
 }
 
 void V9AppDelegate::applySettings(bool audioSystemChanged) {
-    (void)audioSystemChanged;
     loadSettingBundle();
+    if (AudioIO* audio = AudioIO::instance()) {
+        audio->setBackgroundAudioEnabled(V9AppGlobal::sharedInstance().backgroundAudioEnabled());
+        audio->setBufferFrames(bufferFramesSetting());
+        if (audioSystemChanged || !audio->outputStatus().open) {
+            audio->reopen();
+            reportAudioStatus();
+        }
+    }
+    refreshPreferencesOutput();
+}
+
+void V9AppDelegate::refreshPreferencesOutput() {
+    if (!preferencesDialog) return;
+    const AudioIO* audio = AudioIO::instance();
+    const AudioOutputStatus output = audio != nullptr ? audio->outputStatus() : AudioOutputStatus{};
+    V9PreferencesDialog::OutputStatus shown{
+        output.open, QString::fromStdString(output.system), output.sampleRate, int(output.frames), {}};
+    for (const std::string& failure : output.failures) shown.failures << QString::fromStdString(failure);
+    preferencesDialog->setOutputStatus(shown);
+}
+
+ui::V9MainViewController* V9AppDelegate::viewController() const {
+    return mainWindow ? qobject_cast<ui::V9MainViewController*>(mainWindow->host().rootViewController())
+                      : nullptr;
 }
 
 V9PreferencesDialog* V9AppDelegate::preferences() const {
@@ -299,13 +359,12 @@ void V9AppDelegate::showAlert(const QString& key) {
         services.alert(key);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLatin1(kAlertTitle),
-                                V9LocalizedMessage::textForKey(key), QMessageBox::NoButton, mainWindow.get());
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(mainWindow ? Qt::WindowModal : Qt::NonModal);
-    alertDialogs.emplace_back(box);
-    box->open();
+    if (!mainWindow) return;
+    auto* alert = new ui::Alert(&mainWindow->host(), QString::fromLatin1(kAlertTitle),
+                                V9LocalizedMessage::textForKey(key));
+    alert->addAction(QStringLiteral("OK"), ui::AlertActionStyle::Default);
+    alertDialogs.emplace_back(alert);
+    alert->open();
 }
 
 std::vector<QDialog*> V9AppDelegate::openAlerts() const {

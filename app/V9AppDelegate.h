@@ -8,6 +8,7 @@
 
 #include "app/V9Analytics.h"
 #include "app/V9RatingPrompt.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/midi/MidiSystem.h"
 
 #include <QObject>
@@ -31,14 +32,12 @@ class DesktopSession;
 class V9MainWindow;
 class V9PreferencesDialog;
 
-inline constexpr const char* kApplicationDidEnterBackgroundName = "ApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundName =
-    "ApplicationWillEnterForegroundNotification";
 inline constexpr const char* kAlertTitle = "OVRA Zem";
 
 // What the delegate works with; empty members take the application's own.
 struct V9AppDelegateServices {
     std::unique_ptr<MidiSystem> midiSystem;        // null: the ALSA sequencer
+    std::unique_ptr<AudioBackend> audioBackend;    // null: RtAudio
     std::function<void(const char* step)> trace;   // each start-up step, as it runs
     std::function<void(const QString& key)> alert; // null: a dialog over the window
     DesktopSession* desktop = nullptr;             // not owned; null: the delegate's own
@@ -109,7 +108,7 @@ public:
     std::vector<QDialog*> openAlerts() const;
 
     V9MainWindow* window() const { return mainWindow.get(); }
-    ui::V9MainViewController* viewController() const { return rootController.get(); }
+    ui::V9MainViewController* viewController() const;
     AppEnvironment* environment() const { return appEnvironment; }
     V9Analytics& analytics() { return analyticsClient; }
     V9RatingPrompt& ratingPrompt() { return rating; }
@@ -125,6 +124,7 @@ private:
     void step(const char* name);
     void setupAudio();
     void reportAudioStatus();
+    void refreshPreferencesOutput();
     void watchWindowState();
 
     Services services;
@@ -133,7 +133,6 @@ private:
     std::unique_ptr<DesktopSession> ownDesktop;
     DesktopSession* desktopSession;
     std::unique_ptr<V9MainWindow> mainWindow;
-    std::unique_ptr<ui::V9MainViewController> rootController;
     AppEnvironment* appEnvironment = nullptr; // kept for the life of the process
     QPointer<V9PreferencesDialog> preferencesDialog;
     std::vector<QString> shownAlerts;

@@ -10,9 +10,12 @@
 #include "app/V9LocalizedMessage.h"
 #include "app/V9MainWindow.h"
 #include "app/V9PreferencesDialog.h"
+#include "app/audio/AudioIO.h"
+#include "app/audio/AudioIOCompanion.h"
 #include "app/documents/V9EditBuffer.h"
 #include "app/midi/MidiDeviceManager.h"
 #include "harness/TemporaryHome.h"
+#include "platform/audio/OfflineAudioDriver.h"
 #include "platform/foundation/DesktopSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -27,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -70,11 +74,17 @@ class V9AppDelegateTest : public ::testing::Test {
 protected:
     void TearDown() override {
         delegate.reset();
+        AudioIO::resetForTesting();
         resetMidiDeviceManagerForTesting();
     }
 
-    void launch() {
+    // withOutput: the offline driver grants every open; otherwise every open fails.
+    void launch(bool withOutput = true) {
         V9AppDelegate::Services services;
+        auto audio = std::make_unique<OfflineAudioDriver>();
+        driver = audio.get();
+        if (!withOutput) audio->setOpenFailure("Offline: no device");
+        services.audioBackend = std::move(audio);
         auto midi = std::make_unique<FakeMidiSystem>();
         midi->alsoLogTo = &midiLog;
         services.midiSystem = std::move(midi);
@@ -101,10 +111,12 @@ protected:
     std::vector<std::string> steps;
     std::vector<QString> alerts;
     std::unique_ptr<V9AppDelegate> delegate;
+    OfflineAudioDriver* driver = nullptr; // owned by the audio I/O engine
 };
 
 TEST_F(V9AppDelegateTest, StartUpRunsInOrderAndLeavesEveryPartConnected) {
     launch();
+    EXPECT_TRUE(alerts.empty()); // there is an output
     EXPECT_EQ(steps,
               (std::vector<std::string>{"analytics", "window", "environment", "editBuffer", "loadBackup",
                                         "midi", "audio", "settings", "viewController", "ratingPrompt"}));
@@ -141,8 +153,25 @@ TEST_F(V9AppDelegateTest, StartUpRunsInOrderAndLeavesEveryPartConnected) {
     EXPECT_EQ(delegate->ratingPrompt().conditions().daysBeforeReminding, 2);
     EXPECT_EQ(delegate->ratingPrompt().useCount(), 0); // the launch is reported 3 s later
 
-    // Without an audio output the user is told once the window shows.
+    // Audio runs on the environment, at the stored buffer size, and the MIDI latency follows it.
+    AudioIO* audio = AudioIO::instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->isGraphRunning());
+    EXPECT_FALSE(audio->inputEnabled());
+    EXPECT_EQ(driver->openRequests().back().frames, 128u);
+    EXPECT_GT(audio->getLatency(), 0u);
+    EXPECT_GT(delegate->environment()->getMidiLatency(), 0u);
+    driver->pull(512);
+    EXPECT_EQ(driver->callbackCount(), 1u);
+}
+
+TEST_F(V9AppDelegateTest, WithoutAnOutputZemRunsSilentAndSaysSo) {
+    launch(false);
+    ASSERT_NE(AudioIO::instance(), nullptr);
+    EXPECT_FALSE(AudioIO::instance()->outputStatus().open);
     EXPECT_EQ(alerts, (std::vector<QString>{kAudioOutputUnavailableKey}));
+    EXPECT_NE(midiDeviceManager(), nullptr);
+    EXPECT_TRUE(delegate->window()->isVisible());
 }
 
 TEST_F(V9AppDelegateTest, OpenInPlaceTakesExactlyTheSessionExtension) {
@@ -179,7 +208,7 @@ TEST_F(V9AppDelegateTest, ReturnToTheForegroundAppliesTheSettingsWithoutARestart
     // Off at launch: the network session's endpoints were never connected.
     EXPECT_FALSE(connected(midiLog, FakeMidiSystem::kNetworkSource));
     EXPECT_FALSE(midiDeviceManager()->networkMidiEnabled());
-    EXPECT_EQ(ui::RotaryKnob::knobGestureMode(), 0);
+    EXPECT_EQ(RotaryKnob::knobGestureMode(), 0);
     EXPECT_EQ(desktop.idleCalls, std::vector<bool>{false});
     EXPECT_TRUE(delegate->analytics().collectionEnabled());
 
@@ -201,7 +230,7 @@ TEST_F(V9AppDelegateTest, ReturnToTheForegroundAppliesTheSettingsWithoutARestart
         delegate->setInBackground(false);
         EXPECT_EQ(desktop.idleCalls.back(), c.autoLockOff);
         EXPECT_EQ(midiDeviceManager()->networkMidiEnabled(), c.networkMidi);
-        EXPECT_EQ(ui::RotaryKnob::knobGestureMode(), c.expectedKnobMode) << c.knobGesture;
+        EXPECT_EQ(RotaryKnob::knobGestureMode(), c.expectedKnobMode) << c.knobGesture;
         EXPECT_EQ(delegate->analytics().collectionEnabled(), c.analytics);
     }
     EXPECT_TRUE(connected(midiLog, FakeMidiSystem::kNetworkSource));
@@ -214,19 +243,24 @@ TEST_F(V9AppDelegateTest, MinimizingSavesTheBackupThenPostsAndRestoringPostsTheF
     std::vector<std::string> posted;
     NotificationCenter& center = NotificationCenter::defaultCenter();
     ObserverToken toBackground =
-        center.addObserver(kApplicationDidEnterBackgroundName, [&](const Notification&) {
+        center.addObserver(kApplicationDidEnterBackgroundNotification, [&](const Notification&) {
             posted.push_back(QFileInfo(backupPath()).size() > 0 ? "background after the backup"
                                                                 : "background");
         });
-    ObserverToken toForeground = center.addObserver(
-        kApplicationWillEnterForegroundName, [&](const Notification&) { posted.push_back("foreground"); });
+    ObserverToken toForeground =
+        center.addObserver(kApplicationWillEnterForegroundNotification,
+                           [&](const Notification&) { posted.push_back("foreground"); });
 
+    ASSERT_TRUE(AudioIO::instance()->isGraphRunning());
     delegate->window()->showMinimized();
     QApplication::processEvents();
     EXPECT_TRUE(delegate->inBackground());
+    // "background_audio" is off: the sound stops.
+    EXPECT_FALSE(AudioIO::instance()->isGraphRunning());
     delegate->window()->showNormal();
     QApplication::processEvents();
     EXPECT_FALSE(delegate->inBackground());
+    EXPECT_TRUE(AudioIO::instance()->isGraphRunning());
     EXPECT_EQ(posted, (std::vector<std::string>{"background after the backup", "foreground"}));
 
     // A failed backup in the background is told when the window returns.
@@ -248,7 +282,10 @@ TEST_F(V9AppDelegateTest, EveryQuitSavesTheBackupAndTakesMidiDown) {
     EXPECT_TRUE(delegate->requestQuit(V9AppDelegate::QuitSource::other));
     EXPECT_GT(QFileInfo(backupPath()).size(), 0);
     EXPECT_TRUE(delegate->hasTerminated());
+    EXPECT_EQ(AudioIO::instance(), nullptr);
     EXPECT_EQ(midiDeviceManager(), nullptr);
+    EXPECT_EQ(std::vector<std::string>(steps.end() - 2, steps.end()),
+              (std::vector<std::string>{"audioDeleted", "midiDeleted"}));
     ASSERT_EQ(quits.count(), 1);
     EXPECT_EQ(quits.at(0).at(0).toInt(), 0);
     // The environment, the edit buffer and the engine stay.
@@ -299,11 +336,19 @@ TEST_F(V9AppDelegateTest, PreferencesOpenOnceOverTheWindow) {
     EXPECT_TRUE(dialogs.front()->isVisible());
     EXPECT_EQ(dialogs.front()->windowModality(), Qt::WindowModal);
 
-    // OK applies the knob gesture as a return to the foreground would.
-    dialogs.front()->knobGestureBox()->setCurrentIndex(1);
-    dialogs.front()->apply();
+    // OK applies the knob gesture as a return to the foreground would, and the buffer size.
+    const uint64_t latencyBefore = AudioIO::instance()->getLatency();
+    V9PreferencesDialog* dialog = dialogs.front();
+    dialog->knobGestureBox()->setCurrentIndex(1);
+    dialog->bufferSizeBox()->setCurrentIndex(dialog->bufferSizeBox()->findData(qint64(256)));
+    dialog->apply();
     EXPECT_EQ(defaults().integerForKey(kKnobGestureKey), 1);
-    EXPECT_EQ(ui::RotaryKnob::knobGestureMode(), 1);
+    EXPECT_EQ(RotaryKnob::knobGestureMode(), 1);
+    EXPECT_EQ(driver->openRequests().back().frames, 256u);
+    EXPECT_EQ(AudioIO::instance()->outputStatus().frames, 256u);
+    EXPECT_NE(AudioIO::instance()->getLatency(), latencyBefore);
+    EXPECT_TRUE(AudioIO::instance()->isGraphRunning());
+    EXPECT_EQ(dialog->outputLabel()->text().left(7), "Offline");
 }
 
 } // namespace

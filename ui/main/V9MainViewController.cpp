@@ -3,16 +3,21 @@
 
 #include "ui/main/V9MainViewController.h"
 
+#include "platform/ui/View.h"
 
 namespace zem::ui {
 
-V9MainViewController::V9MainViewController() : rootView(new View(QRectF(0, 0, 1024, 768))) {
-    rootView->setBackgroundColor(Qt::black);
-    rootView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+V9MainViewController::V9MainViewController() = default;
+
+void V9MainViewController::loadView() {
+    auto* black = new View(QRectF(0, 0, 1024, 768));
+    black->setBackgroundColor(Qt::black);
+    setView(black);
 }
 
-V9MainViewController::~V9MainViewController() {
-    if (rootView && rootView->superview() == nullptr) delete rootView.data();
+void V9MainViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    beforeFirstAppearance = false;
 }
 
 void V9MainViewController::setEnvironment(AppEnvironment* environment) {

@@ -2,9 +2,7 @@
 // the whole window; it keeps the environment and its engine host. Main thread.
 #pragma once
 
-#include "platform/ui/View.h"
-
-#include <QPointer>
+#include "platform/ui/ViewController.h"
 
 namespace zem {
 class AppEnvironment;
@@ -13,32 +11,29 @@ class CV9Host;
 
 namespace zem::ui {
 
-class V9MainViewController {
+class V9MainViewController : public ViewController {
+    Q_OBJECT
 public:
     static constexpr int kTabletIdiom = 1;
 
     // Takes the tablet idiom (no scrolling), at its start-up position, before its
     // first appearance, with the full keyboard page off.
     V9MainViewController();
-    ~V9MainViewController();
-    V9MainViewController(const V9MainViewController&) = delete;
-    V9MainViewController& operator=(const V9MainViewController&) = delete;
 
     // Not owned; fetches the engine host (null when there is none).
     void setEnvironment(AppEnvironment* environment);
     AppEnvironment* environment() const { return appEnvironment; }
     CV9Host* host() const { return engineHost; }
 
-    // The controller's view; the window's host takes it into its tree.
-    View* view() const { return rootView; }
-    // The view has been put on screen once.
-    void viewDidAppear() { beforeFirstAppearance = false; }
-
     int uiIdiom() const { return idiom; }
     bool scrollable() const { return scrollingEnabled; }
     bool atStartUpPosition() const { return startUpPosition; }
     bool isBeforeFirstAppearance() const { return beforeFirstAppearance; }
     bool fullKeyboardShown() const { return fullKeyboard; }
+
+protected:
+    void loadView() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     int idiom = kTabletIdiom;
@@ -48,7 +43,6 @@ private:
     bool fullKeyboard = false;
     AppEnvironment* appEnvironment = nullptr; // not owned
     CV9Host* engineHost = nullptr;            // not owned
-    QPointer<View> rootView;                  // owned until a host's tree takes it
 };
 
 } // namespace zem::ui
