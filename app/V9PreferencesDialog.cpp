@@ -59,11 +59,12 @@ QString V9PreferencesDialog::audioSystemName(const QString& api) {
     return text(QStringLiteral("PrefsAudioAuto"));
 }
 
-V9PreferencesDialog::V9PreferencesDialog(QWidget* parent)
+V9PreferencesDialog::V9PreferencesDialog(QWidget* parent, AUCPULoadView::Sources meterSources)
     : QDialog(parent), audioSystem(new QComboBox), output(new QLabel), bufferSize(new QComboBox),
       backgroundAudio(new QCheckBox(text(QStringLiteral("PrefsBackgroundAudio")))),
       keepAwake(new QCheckBox(text(QStringLiteral("PrefsKeepAwake")))), knobGesture(new QComboBox),
-      version(new QLabel) {
+      version(new QLabel), meter(new AUCPULoadView(QRect(0, 0, 200, 40), nullptr, std::move(meterSources))) {
+    meter->setFixedSize(200, 40);
     setWindowTitle(text(QStringLiteral("PrefsTitle")));
     setWindowModality(Qt::WindowModal);
     for (const AudioSystemEntry& entry : kAudioSystems)
@@ -77,6 +78,7 @@ V9PreferencesDialog::V9PreferencesDialog(QWidget* parent)
     form->addRow(text(QStringLiteral("PrefsAudioSystem")), audioSystem);
     form->addRow(text(QStringLiteral("PrefsOutput")), output);
     form->addRow(text(QStringLiteral("PrefsBufferSize")), bufferSize);
+    form->addRow(QString(), meter);
     form->addRow(QString(), backgroundAudio);
     form->addRow(QString(), keepAwake);
     form->addRow(text(QStringLiteral("PrefsKnobGesture")), knobGesture);

@@ -5,6 +5,8 @@
 // "Settings.strings" tables by the message tables' language rule. Main thread.
 #pragma once
 
+#include "app/audio/AUCPULoadView.h"
+
 #include <QDialog>
 #include <QString>
 #include <vector>
@@ -31,7 +33,8 @@ public:
         QStringList failures;
     };
 
-    explicit V9PreferencesDialog(QWidget* parent = nullptr);
+    // meterSources: where the load meter reads; empty: the audio I/O engine.
+    explicit V9PreferencesDialog(QWidget* parent = nullptr, AUCPULoadView::Sources meterSources = {});
 
     // The text of a key of the Settings tables in the chosen language; the key when missing.
     static QString text(const QString& key);
@@ -50,6 +53,7 @@ public:
     QComboBox* knobGestureBox() const { return knobGesture; }
     QLabel* outputLabel() const { return output; }
     QLabel* versionLabel() const { return version; }
+    AUCPULoadView* loadMeter() const { return meter; }
 
     // Writes the rows into the settings, syncs, and emits settingsApplied.
     void apply();
@@ -68,6 +72,7 @@ private:
     QCheckBox* keepAwake;
     QComboBox* knobGesture;
     QLabel* version;
+    AUCPULoadView* meter;
     OutputStatus outputStatus;
 };
 
