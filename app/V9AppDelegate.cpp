@@ -233,7 +233,6 @@ void V9AppDelegate::setInBackground(bool entering) {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     if (entering) {
         applicationDidEnterBackground();
-        desktopSession->releaseSleepInhibitor();
         center.post(kApplicationDidEnterBackgroundNotification);
     } else {
         applicationWillEnterForeground();
