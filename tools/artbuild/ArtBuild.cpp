@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -77,10 +78,91 @@ void drawJumelPadLed(QPainter& p) {
     p.drawEllipse(centre, 57, 57);
 }
 
+// Waveform pictures, 40 x 22: one period of the wave as a 2-point stroke, centred,
+// in the value colour when on and at alpha 0.35 when off.
+constexpr double kWaveLeft = 5, kWaveRight = 35; // points
+constexpr double kWaveTop = 5, kWaveBottom = 17; // points
+constexpr int kWaveSamples = 64;
+
+QColor waveInk(bool on) {
+    QColor c(216, 255, 134);
+    if (!on) c.setAlphaF(0.35f);
+    return c;
+}
+
+// `shape` maps the phase 0..1 to -1..1 (up is positive).
+void strokeWave(QPainter& p, bool on, const std::function<double(double)>& shape) {
+    QPainterPath path;
+    const double mid = (kWaveTop + kWaveBottom) / 2, amp = (kWaveBottom - kWaveTop) / 2;
+    for (int i = 0; i <= kWaveSamples; ++i) {
+        const double t = double(i) / kWaveSamples;
+        const QPointF pt(kWaveLeft + t * (kWaveRight - kWaveLeft), mid - amp * shape(t));
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    p.setPen(QPen(waveInk(on), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
+
+// Straight segments through the given points (phase, level).
+void strokePolyline(QPainter& p, bool on, std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    const double mid = (kWaveTop + kWaveBottom) / 2, amp = (kWaveBottom - kWaveTop) / 2;
+    bool first = true;
+    for (const QPointF& q : points) {
+        const QPointF pt(kWaveLeft + q.x() * (kWaveRight - kWaveLeft), mid - amp * q.y());
+        if (first)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+        first = false;
+    }
+    p.setPen(QPen(waveInk(on), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
+
+void drawSine(QPainter& p, bool on) {
+    strokeWave(p, on, [](double t) { return std::sin(2 * 3.14159265358979 * t); });
+}
+void drawTriangle(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 0}, {0.25, 1}, {0.75, -1}, {1, 0}});
+}
+void drawSquare(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 0}, {0, 1}, {0.5, 1}, {0.5, -1}, {1, -1}, {1, 0}});
+}
+void drawSawUp(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, -1}, {1, 1}, {1, -1}});
+}
+void drawSawDown(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 1}, {1, -1}, {1, 1}});
+}
+void drawSampleHold(QPainter& p, bool on) {
+    // Four held steps of different heights.
+    strokePolyline(
+        p, on,
+        {{0, 0.4}, {0.25, 0.4}, {0.25, -0.8}, {0.5, -0.8}, {0.5, 1}, {0.75, 1}, {0.75, -0.2}, {1, -0.2}});
+}
+
+constexpr QSizeF kWaveSize(40, 22);
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
     {"JumelPadLed", QSizeF(114, 114), drawJumelPadLed},
+    {"Waveform_Sine_On", kWaveSize, [](QPainter& p) { drawSine(p, true); }},
+    {"Waveform_Sine_Off", kWaveSize, [](QPainter& p) { drawSine(p, false); }},
+    {"Waveform_Triangle_On", kWaveSize, [](QPainter& p) { drawTriangle(p, true); }},
+    {"Waveform_Triangle_Off", kWaveSize, [](QPainter& p) { drawTriangle(p, false); }},
+    {"Waveform_Square_On", kWaveSize, [](QPainter& p) { drawSquare(p, true); }},
+    {"Waveform_Square_Off", kWaveSize, [](QPainter& p) { drawSquare(p, false); }},
+    {"Waveform_SawUp_On", kWaveSize, [](QPainter& p) { drawSawUp(p, true); }},
+    {"Waveform_SawUp_Off", kWaveSize, [](QPainter& p) { drawSawUp(p, false); }},
+    {"Waveform_SawDown_On", kWaveSize, [](QPainter& p) { drawSawDown(p, true); }},
+    {"Waveform_SawDown_Off", kWaveSize, [](QPainter& p) { drawSawDown(p, false); }},
+    {"Waveform_SH_On", kWaveSize, [](QPainter& p) { drawSampleHold(p, true); }},
+    {"Waveform_SH_Off", kWaveSize, [](QPainter& p) { drawSampleHold(p, false); }},
 };
 
 } // namespace
