@@ -1,0 +1,154 @@
+#include "InfoScreenTest.h"
+
+#include "platform/ui/NavigationController.h"
+#include "ui/info/InfoActivityIndicator.h"
+#include "ui/info/InfoPageView.h"
+#include "ui/info/InfoSegmentedControl.h"
+#include "ui/info/V9HelpWebViewController.h"
+
+namespace zem {
+namespace {
+
+class HelpView : public test::InfoScreenTest {
+protected:
+    void SetUp() override {
+        InfoScreenTest::SetUp();
+        writeFile("help/one.html",
+                  "<h1>One</h1><p><a href=\"two.html\">next</a> <a href=\"../../x.html\">out</a></p>");
+        writeFile("help/two.html", "<h1>Two</h1>");
+        writeFile("help/three.html", "<h1>Three</h1>");
+    }
+    QString text(V9HelpWebViewController* help) { return help->pageView()->plainText().trimmed(); }
+    bool isShown(V9HelpWebViewController* help) {
+        return presenter->presentedViewController() != nullptr && help->isAppeared();
+    }
+};
+
+TEST_F(HelpView, OnePageHasItsTitleAndNoSegments) {
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    openHelp(help);
+    EXPECT_EQ(help->segmentedControl(), nullptr);
+    EXPECT_EQ(help->navigationItem().title, "First");
+    EXPECT_TRUE(text(help).startsWith("One"));
+    EXPECT_EQ(help->indicatorView_()->starts(), 1);
+    EXPECT_FALSE(help->indicatorView_()->isAnimating()) << "a finished load stops the indicator";
+    EXPECT_TRUE(help->indicatorView_()->isHidden());
+    ASSERT_EQ(help->navigationItem().leftItems.size(), 1u);
+    EXPECT_EQ(help->navigationItem().leftItems[0].kind, ui::BarItem::Kind::Action);
+    EXPECT_TRUE(takeAlert().isEmpty());
+}
+
+TEST_F(HelpView, ThreePagesMakeThreeWidenedSegmentsAndANullTitleIsEmpty) {
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    help->addUrl("help/two.html", QString());
+    help->addUrl("help/three.html", "Third");
+    help->addUrl(QString(), "ignored");
+    openHelp(help);
+    InfoSegmentedControl* segments = help->segmentedControl();
+    ASSERT_NE(segments, nullptr);
+    ASSERT_EQ(segments->segmentCount(), 3);
+    EXPECT_EQ(help->titles_(), (QStringList{"First", "", "Third"}));
+    EXPECT_EQ(segments->titleForSegment(1), "");
+    double natural = 0;
+    for (int i = 0; i < 3; ++i) natural += segments->naturalSegmentWidth(i);
+    EXPECT_EQ(segments->bounds().width(), natural + 240);
+    EXPECT_EQ(segments->segmentRect(0).width(), segments->naturalSegmentWidth(0) + 80);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    EXPECT_NE(segments->superview(), nullptr) << "the bar's title view";
+
+    touches().tap(segments, segments->segmentRect(2).center(), now());
+    settle();
+    EXPECT_EQ(help->urlIndex_(), 2u);
+    EXPECT_EQ(text(help), "Three");
+    EXPECT_EQ(help->indicatorView_()->starts(), 2);
+}
+
+TEST_F(HelpView, HiddenOpenButtonAndAnIndexOutsideTheListDoNothing) {
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    help->setOpenButtonHidden(true);
+    help->setUrlIndex_(4);
+    openHelp(help);
+    EXPECT_TRUE(help->navigationItem().leftItems.empty());
+    EXPECT_FALSE(help->openButtonAvailable());
+    EXPECT_TRUE(help->shownUrl().isEmpty());
+    EXPECT_EQ(help->indicatorView_()->starts(), 0);
+    help->webViewDoneButtonPushed();
+    EXPECT_TRUE(desktop.urls.empty());
+    EXPECT_TRUE(takeAlert().isEmpty());
+}
+
+TEST_F(HelpView, AWebAddressGoesToTheDesktopAndIsShownAsALink) {
+    auto* help = new V9HelpWebViewController("https://example.org/zem?a=1", "Web");
+    openHelp(help);
+    ASSERT_EQ(desktop.urls.size(), 1u);
+    EXPECT_EQ(desktop.urls[0], QUrl("https://example.org/zem?a=1"));
+    EXPECT_EQ(text(help), "https://example.org/zem?a=1");
+    help->navigationItem().leftItems[0].handler(); // the Action item
+    ASSERT_EQ(desktop.urls.size(), 2u);
+    EXPECT_EQ(desktop.urls[1], QUrl("https://example.org/zem?a=1"));
+    EXPECT_TRUE(takeAlert().isEmpty());
+}
+
+TEST_F(HelpView, TheActionItemHandsABundledPageToTheDesktop) {
+    auto* help = new V9HelpWebViewController("help/two.html", "Two");
+    openHelp(help);
+    help->webViewDoneButtonPushed();
+    ASSERT_EQ(desktop.urls.size(), 1u);
+    EXPECT_TRUE(desktop.urls[0].isLocalFile());
+    EXPECT_TRUE(desktop.urls[0].toLocalFile().endsWith("/help/two.html"));
+}
+
+TEST_F(HelpView, AddressesOutsideOurPagesFailWithTheAlertAndTheViewStays) {
+    writeFile("../outside.html", "<p>outside</p>");
+    const QStringList refused{"help/missing.html",      "javascript:alert(1)",     "file:///etc/hostname",
+                              "../outside.html",        "help/../../outside.html", "ftp://example.org/x",
+                              "data:text/html,<p>x</p>"};
+    for (const QString& address : refused) {
+        SCOPED_TRACE(address.toStdString());
+        auto* help = new V9HelpWebViewController(address, "Page");
+        openHelp(help);
+        const QStringList alert = takeAlert();
+        ASSERT_EQ(alert.size(), 3);
+        EXPECT_EQ(alert[0], "Cannot open web page");
+        EXPECT_FALSE(alert[1].isEmpty());
+        EXPECT_EQ(alert[2], "OK");
+        EXPECT_TRUE(isShown(help)) << "the view stays";
+        EXPECT_FALSE(help->indicatorView_()->isAnimating());
+        help->webViewDoneButtonPushed();
+        EXPECT_TRUE(desktop.urls.empty());
+        presenter->dismiss(false);
+        settle();
+    }
+    QFile::remove(folder.filePath("../outside.html"));
+}
+
+TEST_F(HelpView, LinksInsideAPageFollowTheSameRule) {
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    openHelp(help);
+    ASSERT_TRUE(help->pageView()->onLinkClicked);
+    help->pageView()->onLinkClicked(QUrl("two.html"));
+    EXPECT_EQ(text(help), "Two");
+    help->pageView()->onLinkClicked(QUrl("../../x.html"));
+    EXPECT_EQ(takeAlert().value(0), "Cannot open web page");
+    EXPECT_EQ(text(help), "Two") << "a refused link leaves the page";
+    help->pageView()->onLinkClicked(QUrl("http://example.org/"));
+    ASSERT_EQ(desktop.urls.size(), 1u);
+}
+
+TEST_F(HelpView, ATapOnALinkReachesTheView) {
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    openHelp(help);
+    InfoPageView* page = help->pageView();
+    // Find the link "next" by probing the page's first lines.
+    QPointF at;
+    for (double y = 0; y < 200 && at.isNull(); y += 2)
+        for (double x = 0; x < 300 && at.isNull(); x += 2)
+            if (page->anchorAt(QPointF(x, y)) == "two.html") at = QPointF(x, y);
+    ASSERT_FALSE(at.isNull());
+    touches().tap(page, at, now());
+    settle();
+    EXPECT_EQ(text(help), "Two");
+}
+
+} // namespace
+} // namespace zem
