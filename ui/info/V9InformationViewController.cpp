@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemColor.h"
 #include "ui/controls/V9PopoverRootView.h"
+#include "ui/controls/V9UIFactory.h"
 #include "ui/info/InformationSettings.h"
 #include "ui/info/OvraiAppTableViewCell.h"
 #include "ui/info/V9HelpWebViewController.h"
@@ -53,11 +54,18 @@ QString V9InformationViewController::versionString() {
 QColor V9InformationViewController::backgroundColor() {
     return ui::systemColor(ui::SystemColor::Background);
 }
+// The band is our dark picture in either appearance, so its texts and button take the
+// style book's light colours rather than the system's label colours.
+QColor V9InformationViewController::bandTextColor() {
+    return V9UIFactory::titleLabelColor();
+}
 QColor V9InformationViewController::buttonLabelColor() {
-    return ui::systemColor(ui::SystemColor::Label);
+    return V9UIFactory::knobColor();
 }
 QColor V9InformationViewController::appDescTextLabelColor() {
-    return ui::systemColor(ui::SystemColor::SecondaryLabel);
+    QColor c = V9UIFactory::titleLabelColor();
+    c.setAlphaF(0.6f);
+    return c;
 }
 QColor V9InformationViewController::detailTextLabelColor() {
     return ui::systemColor(ui::SystemColor::SecondaryLabel);
@@ -106,6 +114,7 @@ void V9InformationViewController::setupOutlets() {
     nameLabel = new ui::Label(QRectF(), QStringLiteral("%1 %2").arg(QString::fromUtf8(info::kMakerName),
                                                                     QString::fromUtf8(info::kDisplayName)));
     nameLabel->setFont(systemFont(16));
+    nameLabel->setTextColor(bandTextColor());
     styleBandLabel(nameLabel, QString::fromUtf8(info::kSpokenName));
     descLabel = new ui::Label(QRectF(), QStringLiteral("Mobile Music Workstation"));
     descLabel->setFont(systemFont(12));
@@ -113,6 +122,7 @@ void V9InformationViewController::setupOutlets() {
     styleBandLabel(descLabel, QStringLiteral("mobile music workstation"));
     versionLabel = new ui::Label(QRectF(), versionString());
     versionLabel->setFont(systemFont(12));
+    versionLabel->setTextColor(bandTextColor());
     styleBandLabel(versionLabel, versionString());
 
     productButton = new ui::Button(QRectF(), ui::ButtonType::System);
@@ -187,7 +197,7 @@ ui::View* V9InformationViewController::headerView(int section) const {
     auto* label = new ui::Label(QRectF(), tableContent.Sections[size_t(section)].text);
     label->setFont(systemFont(18));
     label->setTextAlignment(Qt::AlignCenter);
-    label->setTextColor(buttonLabelColor());
+    label->setTextColor(ui::systemColor(ui::SystemColor::Label));
     label->setBackgroundColor(backgroundColor());
     return label;
 }

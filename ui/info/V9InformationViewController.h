@@ -33,6 +33,7 @@ public:
     void reloadInformation();
     static QString versionString();
     static QColor backgroundColor();
+    static QColor bandTextColor(); // name and version on the band
     static QColor buttonLabelColor();
     static QColor appDescTextLabelColor();
     static QColor detailTextLabelColor();
