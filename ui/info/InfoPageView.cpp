@@ -3,11 +3,19 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/Touch.h"
+#include "ui/info/HelpAddress.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 
 namespace zem {
+
+QVariant HelpDocument::loadResource(int type, const QUrl& name) {
+    const QUrl resolved = baseUrl().isValid() ? baseUrl().resolved(name) : name;
+    const HelpAddress a = HelpAddress::resolve(resolved.toString());
+    if (a.kind != HelpAddress::Kind::Local) return QVariant(); // nothing from elsewhere
+    return QTextDocument::loadResource(type, a.url);
+}
 
 InfoPageView::InfoPageView(const QRectF& frame) : ui::ScrollView(frame) {
     document.setDefaultFont(ui::font(QStringLiteral("Helvetica"), 15));

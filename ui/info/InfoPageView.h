@@ -12,6 +12,14 @@
 
 namespace zem {
 
+// A page's document: images and style sheets load only from inside the resource folder.
+class HelpDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    using QTextDocument::QTextDocument;
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
 class InfoPageView : public ui::ScrollView {
     Q_OBJECT
 public:
@@ -23,6 +31,7 @@ public:
     void setHtml(const QString& html, const QUrl& base = QUrl());
     QString plainText() const { return document.toPlainText(); }
     QUrl baseUrl() const { return document.baseUrl(); }
+    HelpDocument* textDocument() { return &document; }
     // The link under a point of the view's own coordinates; empty when none.
     QString anchorAt(const QPointF& point) const;
 
@@ -35,7 +44,7 @@ public:
 
 private:
     void relayout();
-    QTextDocument document;
+    HelpDocument document;
     double laidOutWidth = -1;
     QPointF touchStart;
 };

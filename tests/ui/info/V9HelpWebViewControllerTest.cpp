@@ -6,6 +6,8 @@
 #include "ui/info/InfoSegmentedControl.h"
 #include "ui/info/V9HelpWebViewController.h"
 
+#include <QImage>
+
 namespace zem {
 namespace {
 
@@ -133,6 +135,21 @@ TEST_F(HelpView, LinksInsideAPageFollowTheSameRule) {
     EXPECT_EQ(text(help), "Two") << "a refused link leaves the page";
     help->pageView()->onLinkClicked(QUrl("http://example.org/"));
     ASSERT_EQ(desktop.urls.size(), 1u);
+}
+
+TEST_F(HelpView, APageLoadsImagesFromOurFolderOnly) {
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("help/dot.png")));
+    ASSERT_TRUE(red.save(folder.filePath("../outside.png")));
+    auto* help = new V9HelpWebViewController("help/one.html", "First");
+    openHelp(help);
+    HelpDocument* document = help->pageView()->textDocument();
+    EXPECT_FALSE(document->loadResource(QTextDocument::ImageResource, QUrl("dot.png")).isNull());
+    EXPECT_TRUE(document->loadResource(QTextDocument::ImageResource, QUrl("../../outside.png")).isNull());
+    EXPECT_TRUE(
+        document->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isNull());
+    QFile::remove(folder.filePath("../outside.png"));
 }
 
 TEST_F(HelpView, ATapOnALinkReachesTheView) {
