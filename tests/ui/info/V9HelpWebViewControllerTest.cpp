@@ -6,7 +6,10 @@
 #include "ui/info/InfoSegmentedControl.h"
 #include "ui/info/V9HelpWebViewController.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace zem {
 namespace {
@@ -101,10 +104,25 @@ TEST_F(HelpView, TheActionItemHandsABundledPageToTheDesktop) {
 }
 
 TEST_F(HelpView, AddressesOutsideOurPagesFailWithTheAlertAndTheViewStays) {
-    writeFile("../outside.html", "<p>outside</p>");
-    const QStringList refused{"help/missing.html",      "javascript:alert(1)",     "file:///etc/hostname",
-                              "../outside.html",        "help/../../outside.html", "ftp://example.org/x",
-                              "data:text/html,<p>x</p>"};
+    // A folder beside the resource folder, reached by "..".
+    QTemporaryDir beside;
+    const QString name = QFileInfo(beside.path()).fileName();
+    {
+        QFile f(beside.filePath("outside.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>outside</p>");
+    }
+    const QStringList refused{
+        "help/missing.html",
+        "javascript:alert(1)",
+        "file:///etc/hostname",
+        "../" + name + "/outside.html",
+        "help/../../" + name + "/outside.html",
+        QUrl::fromLocalFile(beside.filePath("outside.html")).toString(),
+        "ftp://example.org/x",
+        "data:text/html,<p>x</p>",
+        "images/AboutIcon@2x.png", // a link inside the folder that leads out of it
+    };
     for (const QString& address : refused) {
         SCOPED_TRACE(address.toStdString());
         auto* help = new V9HelpWebViewController(address, "Page");
@@ -121,7 +139,6 @@ TEST_F(HelpView, AddressesOutsideOurPagesFailWithTheAlertAndTheViewStays) {
         presenter->dismiss(false);
         settle();
     }
-    QFile::remove(folder.filePath("../outside.html"));
 }
 
 TEST_F(HelpView, LinksInsideAPageFollowTheSameRule) {
@@ -141,15 +158,16 @@ TEST_F(HelpView, APageLoadsImagesFromOurFolderOnly) {
     QImage red(4, 4, QImage::Format_ARGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(folder.filePath("help/dot.png")));
-    ASSERT_TRUE(red.save(folder.filePath("../outside.png")));
+    QTemporaryDir beside;
+    ASSERT_TRUE(red.save(beside.filePath("outside.png")));
     auto* help = new V9HelpWebViewController("help/one.html", "First");
     openHelp(help);
     HelpDocument* document = help->pageView()->textDocument();
     EXPECT_FALSE(document->loadResource(QTextDocument::ImageResource, QUrl("dot.png")).isNull());
-    EXPECT_TRUE(document->loadResource(QTextDocument::ImageResource, QUrl("../../outside.png")).isNull());
+    const QString outside = "../../" + QFileInfo(beside.path()).fileName() + "/outside.png";
+    EXPECT_TRUE(document->loadResource(QTextDocument::ImageResource, QUrl(outside)).isNull());
     EXPECT_TRUE(
         document->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isNull());
-    QFile::remove(folder.filePath("../outside.png"));
 }
 
 TEST_F(HelpView, ATapOnALinkReachesTheView) {
