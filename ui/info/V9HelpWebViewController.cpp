@@ -4,9 +4,9 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/ViewHost.h"
 #include "ui/info/HelpAddress.h"
-#include "ui/info/InfoActivityIndicator.h"
-#include "ui/info/InfoPageView.h"
-#include "ui/info/InfoSegmentedControl.h"
+#include "ui/info/HelpDocument.h"
+
+#include <QTextBrowser>
 
 #include <QFile>
 
@@ -30,8 +30,12 @@ void V9HelpWebViewController::addUrl(const QString& url, const QString& title) {
 }
 
 void V9HelpWebViewController::loadView() {
-    page = new InfoPageView(
-        QRectF(QPointF(0, 0), preferredContentSize().isEmpty() ? QSizeF(350, 550) : preferredContentSize()));
+    const QSizeF size = preferredContentSize().isEmpty() ? QSizeF(350, 550) : preferredContentSize();
+    page = new ui::TextBrowserView(QRectF(QPointF(0, 0), size));
+    // Our document, so that a page's images and style sheets load from our folder only.
+    auto* document = new HelpDocument(page->browser());
+    document->setDocumentMargin(16); // points beside the text
+    page->browser()->setDocument(document);
     page->onLinkClicked = [this](const QUrl& url) { linkClicked(url); };
     setView(page);
 }
@@ -49,7 +53,7 @@ void V9HelpWebViewController::viewDidAppear(bool) {
 }
 
 void V9HelpWebViewController::setupOutlets() {
-    auto* spinner = new InfoActivityIndicator;
+    auto* spinner = new ui::ActivityIndicator;
     const QRectF b = view()->bounds();
     spinner->setCenter(QPointF(std::floor(b.width() / 2), std::floor(b.height() / 2)));
     spinner->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin |
@@ -61,11 +65,14 @@ void V9HelpWebViewController::setupOutlets() {
     if (openButtonAvailable()) item.leftItems = {ui::BarItem::action([this] { webViewDoneButtonPushed(); })};
     if (urlIndex < unsigned(titles.size())) item.title = titles[int(urlIndex)];
     if (titles.size() > 1) {
-        auto* control = new InfoSegmentedControl(titles);
-        control->setExtraSegmentWidth(kExtraSegmentWidth);
+        auto* control = new ui::SegmentedControl(titles);
+        // Each segment 80 points wider than its title needs: the spare width is shared evenly.
+        const QSizeF natural = control->sizeThatFits(QSizeF());
+        control->setFrame(
+            QRectF(0, 0, natural.width() + kExtraSegmentWidth * double(titles.size()), natural.height()));
         control->setSelectedSegmentIndex(int(urlIndex));
         control->addTarget(this, ui::ValueChanged, [this](ui::Control* sender, ui::ControlEvent) {
-            segmentedControlAction(static_cast<InfoSegmentedControl*>(sender));
+            segmentedControlAction(static_cast<ui::SegmentedControl*>(sender));
         });
         segments = control;
         item.titleView = control;
@@ -85,6 +92,7 @@ void V9HelpWebViewController::load(const QString& address, const QUrl& base) {
     case HelpAddress::Kind::Web: {
         // Nothing is fetched: the desktop's browser opens the page and the view names it.
         const QString shownAddress = a.url.toString().toHtmlEscaped();
+        page->browser()->document()->setBaseUrl(QUrl());
         page->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(shownAddress));
         shown = a.url;
         ui::openUrl(a.url);
@@ -98,8 +106,9 @@ void V9HelpWebViewController::load(const QString& address, const QUrl& base) {
                 QStringLiteral("The page \"%1\" cannot be read: %2").arg(address, file.errorString()));
             return;
         }
-        page->setHtml(QString::fromUtf8(file.readAll()), QUrl::fromLocalFile(a.path));
-        if (a.url.hasFragment()) page->setContentOffset(QPointF(0, 0));
+        page->browser()->document()->setBaseUrl(QUrl::fromLocalFile(a.path));
+        page->setHtml(QString::fromUtf8(file.readAll()));
+        if (a.url.hasFragment()) page->browser()->scrollToAnchor(a.url.fragment());
         shown = a.url;
         didFinishNavigation();
         return;
@@ -112,10 +121,10 @@ void V9HelpWebViewController::load(const QString& address, const QUrl& base) {
 
 void V9HelpWebViewController::linkClicked(const QUrl& url) {
     // A link inside a bundled page follows the same rule as the pages' own addresses.
-    load(url.toString(), page->baseUrl());
+    load(url.toString(), shown.isLocalFile() ? shown : QUrl());
 }
 
-void V9HelpWebViewController::segmentedControlAction(InfoSegmentedControl* control) {
+void V9HelpWebViewController::segmentedControlAction(ui::SegmentedControl* control) {
     urlIndex = unsigned(std::max(0, control->selectedSegmentIndex()));
     reloadRequest();
 }
@@ -129,6 +138,7 @@ void V9HelpWebViewController::webViewDoneButtonPushed() {
 }
 
 void V9HelpWebViewController::didStartProvisionalNavigation() {
+    ++loadCount;
     if (indicator) indicator->startAnimating();
 }
 

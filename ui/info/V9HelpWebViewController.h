@@ -5,17 +5,16 @@
 // handed to the desktop and shown as a link (see HelpAddress). Main thread.
 #pragma once
 
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextBrowserView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/info/InfoActivityIndicator.h"
-#include "ui/info/InfoSegmentedControl.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
 namespace zem {
-
-class InfoPageView;
 
 class V9HelpWebViewController : public ui::ViewController {
     Q_OBJECT
@@ -38,13 +37,13 @@ public:
     void setPageUrls_(const QStringList& urls) { pageUrls = urls; }
     const QStringList& titles_() const { return titles; }
     void setTitles_(const QStringList& list) { titles = list; }
-    InfoActivityIndicator* indicatorView_() const { return indicator.data(); }
-    InfoSegmentedControl* segmentedControl() const { return segments.data(); }
-    InfoPageView* pageView() const { return page; }
+    ui::ActivityIndicator* indicatorView_() const { return indicator.data(); }
+    ui::SegmentedControl* segmentedControl() const { return segments.data(); }
+    ui::TextBrowserView* pageView() const { return page; }
 
     // Loads page urlIndex_ (nothing when it is outside the list).
     void reloadRequest();
-    void segmentedControlAction(InfoSegmentedControl* control);
+    void segmentedControlAction(ui::SegmentedControl* control);
     // The Action item: the page's address to the desktop, when it is ours or a web page.
     void webViewDoneButtonPushed();
     // The alert "Cannot open web page" with `message` and one "OK"; the view stays.
@@ -53,6 +52,8 @@ public:
 
     // What the last load showed: the file of a bundled page, or the web address.
     QUrl shownUrl() const { return shown; }
+    // Loads begun (each shows the indicator until it ends).
+    int loadsStarted() const { return loadCount; }
 
 protected:
     void loadView() override;
@@ -71,10 +72,11 @@ private:
     QStringList titles;
     unsigned urlIndex = 0;
     bool openHidden = false;
-    QPointer<InfoActivityIndicator> indicator;
-    QPointer<InfoSegmentedControl> segments;
-    InfoPageView* page = nullptr; // the view
+    QPointer<ui::ActivityIndicator> indicator;
+    QPointer<ui::SegmentedControl> segments;
+    ui::TextBrowserView* page = nullptr; // the view
     QUrl shown;
+    int loadCount = 0;
     QString pendingError; // a failure before the view was on screen, shown once it is
 };
 

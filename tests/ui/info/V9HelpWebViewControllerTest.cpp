@@ -1,15 +1,17 @@
 #include "InfoScreenTest.h"
 
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationController.h"
-#include "ui/info/InfoActivityIndicator.h"
-#include "ui/info/InfoPageView.h"
-#include "ui/info/InfoSegmentedControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextBrowserView.h"
+#include "ui/info/HelpDocument.h"
 #include "ui/info/V9HelpWebViewController.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 namespace zem {
 namespace {
@@ -23,7 +25,9 @@ protected:
         writeFile("help/two.html", "<h1>Two</h1>");
         writeFile("help/three.html", "<h1>Three</h1>");
     }
-    QString text(V9HelpWebViewController* help) { return help->pageView()->plainText().trimmed(); }
+    QString text(V9HelpWebViewController* help) {
+        return help->pageView()->browser()->toPlainText().trimmed();
+    }
     bool isShown(V9HelpWebViewController* help) {
         return presenter->presentedViewController() != nullptr && help->isAppeared();
     }
@@ -35,7 +39,7 @@ TEST_F(HelpView, OnePageHasItsTitleAndNoSegments) {
     EXPECT_EQ(help->segmentedControl(), nullptr);
     EXPECT_EQ(help->navigationItem().title, "First");
     EXPECT_TRUE(text(help).startsWith("One"));
-    EXPECT_EQ(help->indicatorView_()->starts(), 1);
+    EXPECT_EQ(help->loadsStarted(), 1);
     EXPECT_FALSE(help->indicatorView_()->isAnimating()) << "a finished load stops the indicator";
     EXPECT_TRUE(help->indicatorView_()->isHidden());
     ASSERT_EQ(help->navigationItem().leftItems.size(), 1u);
@@ -49,15 +53,16 @@ TEST_F(HelpView, ThreePagesMakeThreeWidenedSegmentsAndANullTitleIsEmpty) {
     help->addUrl("help/three.html", "Third");
     help->addUrl(QString(), "ignored");
     openHelp(help);
-    InfoSegmentedControl* segments = help->segmentedControl();
+    ui::SegmentedControl* segments = help->segmentedControl();
     ASSERT_NE(segments, nullptr);
     ASSERT_EQ(segments->segmentCount(), 3);
     EXPECT_EQ(help->titles_(), (QStringList{"First", "", "Third"}));
     EXPECT_EQ(segments->titleForSegment(1), "");
-    double natural = 0;
-    for (int i = 0; i < 3; ++i) natural += segments->naturalSegmentWidth(i);
-    EXPECT_EQ(segments->bounds().width(), natural + 240);
-    EXPECT_EQ(segments->segmentRect(0).width(), segments->naturalSegmentWidth(0) + 80);
+    ui::SegmentedControl natural(help->titles_());
+    natural.setFrame(QRectF(QPointF(0, 0), natural.sizeThatFits(QSizeF())));
+    EXPECT_EQ(segments->bounds().width(), natural.bounds().width() + 240);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(segments->segmentRect(i).width(), natural.segmentRect(i).width() + 80, 0.01);
     EXPECT_EQ(segments->selectedSegmentIndex(), 0);
     EXPECT_NE(segments->superview(), nullptr) << "the bar's title view";
 
@@ -65,7 +70,7 @@ TEST_F(HelpView, ThreePagesMakeThreeWidenedSegmentsAndANullTitleIsEmpty) {
     settle();
     EXPECT_EQ(help->urlIndex_(), 2u);
     EXPECT_EQ(text(help), "Three");
-    EXPECT_EQ(help->indicatorView_()->starts(), 2);
+    EXPECT_EQ(help->loadsStarted(), 2);
 }
 
 TEST_F(HelpView, HiddenOpenButtonAndAnIndexOutsideTheListDoNothing) {
@@ -76,7 +81,7 @@ TEST_F(HelpView, HiddenOpenButtonAndAnIndexOutsideTheListDoNothing) {
     EXPECT_TRUE(help->navigationItem().leftItems.empty());
     EXPECT_FALSE(help->openButtonAvailable());
     EXPECT_TRUE(help->shownUrl().isEmpty());
-    EXPECT_EQ(help->indicatorView_()->starts(), 0);
+    EXPECT_EQ(help->loadsStarted(), 0);
     help->webViewDoneButtonPushed();
     EXPECT_TRUE(desktop.urls.empty());
     EXPECT_TRUE(takeAlert().isEmpty());
@@ -162,7 +167,8 @@ TEST_F(HelpView, APageLoadsImagesFromOurFolderOnly) {
     ASSERT_TRUE(red.save(beside.filePath("outside.png")));
     auto* help = new V9HelpWebViewController("help/one.html", "First");
     openHelp(help);
-    HelpDocument* document = help->pageView()->textDocument();
+    auto* document = qobject_cast<HelpDocument*>(help->pageView()->browser()->document());
+    ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->loadResource(QTextDocument::ImageResource, QUrl("dot.png")).isNull());
     const QString outside = "../../" + QFileInfo(beside.path()).fileName() + "/outside.png";
     EXPECT_TRUE(document->loadResource(QTextDocument::ImageResource, QUrl(outside)).isNull());
@@ -170,19 +176,13 @@ TEST_F(HelpView, APageLoadsImagesFromOurFolderOnly) {
         document->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isNull());
 }
 
-TEST_F(HelpView, ATapOnALinkReachesTheView) {
+TEST_F(HelpView, AClickedLinkOfThePageReachesTheView) {
     auto* help = new V9HelpWebViewController("help/one.html", "First");
     openHelp(help);
-    InfoPageView* page = help->pageView();
-    // Find the link "next" by probing the page's first lines.
-    QPointF at;
-    for (double y = 0; y < 200 && at.isNull(); y += 2)
-        for (double x = 0; x < 300 && at.isNull(); x += 2)
-            if (page->anchorAt(QPointF(x, y)) == "two.html") at = QPointF(x, y);
-    ASSERT_FALSE(at.isNull());
-    touches().tap(page, at, now());
-    settle();
+    QTextBrowser* browser = help->pageView()->browser();
+    emit browser->anchorClicked(QUrl("two.html"));
     EXPECT_EQ(text(help), "Two");
+    EXPECT_TRUE(help->shownUrl().toLocalFile().endsWith("/help/two.html"));
 }
 
 } // namespace
