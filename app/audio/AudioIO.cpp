@@ -14,7 +14,8 @@
 namespace zem {
 namespace {
 
-std::once_flag createOnce;
+std::mutex createLock; // the singleton is made once, also after destroy
+bool created = false;
 AudioIO* singleton = nullptr; // main thread after creation
 
 uint64_t hostClockNow() noexcept {
@@ -31,13 +32,15 @@ void atomicMax(std::atomic<float>& target, float value) noexcept {
 
 AudioIO* AudioIO::create(bool inputEnabled, float sampleRate, std::unique_ptr<AudioBackend> backend,
                          Services services) {
-    std::call_once(createOnce, [&] {
+    std::lock_guard guard(createLock);
+    if (!created) {
+        created = true;
         if (!backend) {
             AudioIOSettings& settings = services.settings ? *services.settings : AudioIOSettings::standard();
             backend = std::make_unique<RtAudioBackend>(settings.audioApi());
         }
         singleton = new AudioIO(std::move(backend), inputEnabled, sampleRate, services);
-    });
+    }
     return singleton;
 }
 
@@ -48,6 +51,12 @@ AudioIO* AudioIO::instance() {
 void AudioIO::destroy() {
     delete singleton;
     singleton = nullptr;
+}
+
+void AudioIO::resetForTesting() {
+    destroy();
+    std::lock_guard guard(createLock);
+    created = false;
 }
 
 AudioIO::AudioIO(std::unique_ptr<AudioBackend> audioBackend, bool inputEnabled, float sampleRate,

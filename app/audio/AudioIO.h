@@ -54,6 +54,8 @@ public:
                            std::unique_ptr<AudioBackend> backend = nullptr, Services services = {});
     static AudioIO* instance();
     static void destroy();
+    // Tests: destroys the singleton and lets the next create make one again.
+    static void resetForTesting();
 
     // An engine outside the singleton, for tests.
     AudioIO(std::unique_ptr<AudioBackend> backend, bool inputEnabled, float sampleRate,

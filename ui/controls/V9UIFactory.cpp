@@ -4,6 +4,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "ui/controls/RotaryKnob.h"
+#include "ui/controls/ToggleButton.h"
 
 #include <QPainter>
 #include <cmath>
@@ -250,6 +252,98 @@ ui::Image V9UIFactory::createEnvelopeButtonImage(const QSizeF& size, const QColo
                                                  const QColor& fill) {
     return ui::Image::draw(size,
                            [size, stroke, fill](QPainter& p) { drawTinyButton(p, size, stroke, fill); });
+}
+
+// --- Knobs and toggle buttons ---
+
+namespace {
+
+constexpr double kKnobHoleRadius = 24; // points
+constexpr double kKnobLabelSize = 16;  // points
+constexpr int kKnobFirstValue = 96;
+constexpr double kToggleCaptionSize = 10; // points
+constexpr double kTinyCaptionSize = 10;   // points
+constexpr double kTinyKerning = 0.6;      // points
+constexpr double kCaptionGap = 6;         // points between the square and the caption
+
+} // namespace
+
+RotaryKnob* V9UIFactory::generateRotaryKnobAt(const QRectF& frame) {
+    auto* knob = new RotaryKnob(frame);
+    knob->setHoleRadius(kKnobHoleRadius);
+    knob->setKnobBackgroundColor(knobBackgroundColor());
+    knob->setKnobTipColor(knobTipColor());
+    knob->setKnobColor(knobColor());
+    knob->valueLabel()->setFont(ui::font(kFutura, kKnobLabelSize));
+    knob->setValue(kKnobFirstValue);
+    return knob;
+}
+
+ToggleButton* V9UIFactory::generateToggleButtonAt(const QRectF& frame, const QString& text, int alignment) {
+    auto* button = new ToggleButton(frame);
+    if (frame.height() == kToggleImageSize.height()) {
+        button->setOnImage(toggleButtonDefaultOnImage());
+        button->setOffImage(toggleButtonDefaultOffImage());
+    } else {
+        const QSizeF square(frame.height(), frame.height());
+        button->setOnImage(createToggleButtonImage(square, true));
+        button->setOffImage(createToggleButtonImage(square, false));
+    }
+    if (text.isNull()) return button;
+    ui::Label* caption = button->label();
+    caption->setFont(ui::font(kFutura, kToggleCaptionSize));
+    caption->setText(text);
+    button->setIsAccessibilityElement(true);
+    button->setAccessibilityLabel(text);
+    button->setAccessibilityLanguage(QStringLiteral("en-US"));
+    if (alignment == 1) {
+        caption->setTextAlignment(Qt::AlignCenter);
+        caption->setTextColor(toggleButtonHighlightedTextColor());
+        caption->setHighlightedTextColor(Qt::black);
+    } else {
+        caption->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setTextColor(toggleButtonTextColor());
+        caption->setHighlightedTextColor(toggleButtonHighlightedTextColor());
+        button->setImageEdgeInsets(ui::EdgeInsets{0, 0, 0, frame.width() - frame.height()});
+        button->setTextEdgeInsets(ui::EdgeInsets{0, frame.height() + kCaptionGap, 0, 0});
+    }
+    return button;
+}
+
+ToggleButton* V9UIFactory::generateTinySwitchButtonAt(const QRectF& frame, const QString& text) {
+    auto* button = new ToggleButton(frame);
+    ui::Label* caption = button->label();
+    caption->setKerning(kTinyKerning);
+    caption->setFont(ui::font(QStringLiteral("Futura-Medium"), kTinyCaptionSize));
+    caption->setText(text);
+    caption->setTextAlignment(Qt::AlignCenter);
+    caption->setTextColor(toggleButtonTextColor());
+    caption->setHighlightedTextColor(toggleButtonHighlightedTextColor());
+    button->setIsOn(false);
+    button->setAccessibilityLabel(text);
+    button->setAccessibilityLanguage(QStringLiteral("en-US"));
+    return button;
+}
+
+ToggleButton* V9UIFactory::generateTinyEnvelopeSelectButtonAt(const QRectF& frame, const QString& text) {
+    return generateTinySwitchButtonAt(frame, text);
+}
+
+ToggleButton* V9UIFactory::generateTinyEnvelopeButtonAt(const QRectF& frame, const QString& text) {
+    auto* button = new ToggleButton(frame);
+    const QColor lit = toggleButtonHighlightedTextColor();
+    button->setOnImage(createEnvelopeButtonImage(frame.size(), Qt::transparent, lit));
+    button->setOffImage(createEnvelopeButtonImage(frame.size(), lit, Qt::black));
+    ui::Label* caption = button->label();
+    caption->setFont(ui::font(QStringLiteral("Futura-Medium"), kTinyCaptionSize));
+    caption->setText(text);
+    caption->setTextAlignment(Qt::AlignCenter);
+    caption->setTextColor(lit);
+    caption->setHighlightedTextColor(Qt::black);
+    button->setIsOn(false);
+    button->setAccessibilityLabel(text);
+    button->setAccessibilityLanguage(QStringLiteral("en-US"));
+    return button;
 }
 
 } // namespace zem

@@ -15,6 +15,9 @@ class QPainter;
 
 namespace zem {
 
+class RotaryKnob;
+class ToggleButton;
+
 namespace ui {
 class Button;
 class Label;
@@ -98,6 +101,22 @@ public:
 
 private:
     V9UIFactory();
+
+    // --- Knobs and toggle buttons ---
+public:
+    // holeRadius 24, the factory's knob colours, the label in "Futura" 16; value 96.
+    static RotaryKnob* generateRotaryKnobAt(const QRectF& frame);
+    // Alignment 1: the caption centred over the image that fills the button; any
+    // other: the image a height-sized square at the left, the caption left-aligned 6
+    // points right of it. A 20-point high button shares the default images; others
+    // get their own of height x height. A null text makes no caption.
+    static ToggleButton* generateToggleButtonAt(const QRectF& frame, const QString& text, int alignment = 1);
+    // Without images: a "Futura-Medium" 10 caption, kerning 0.6, lit when on.
+    static ToggleButton* generateTinySwitchButtonAt(const QRectF& frame, const QString& text);
+    static ToggleButton* generateTinyEnvelopeSelectButtonAt(const QRectF& frame, const QString& text);
+    // Envelope plates of the button's size: on filled in the value colour, off black
+    // with a value-colour border; the caption black when on.
+    static ToggleButton* generateTinyEnvelopeButtonAt(const QRectF& frame, const QString& text);
 };
 
 } // namespace zem
