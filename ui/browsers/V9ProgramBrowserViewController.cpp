@@ -133,6 +133,7 @@ void V9ProgramBrowserViewController::loadView() {
     for (ui::View* v : {cardView, filterView, soundView}) baseView->addSubview(v);
     glCardViewController = createGLCardViewController();
     if (glCardViewController) {
+        if (!glCardViewController->parent()) glCardViewController->setParent(this); // owned by the browser
         addChild(glCardViewController);
         baseView->addSubview(glCardViewController->view());
     }

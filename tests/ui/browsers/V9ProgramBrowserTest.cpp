@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace zem::test {
@@ -242,6 +244,87 @@ TEST_F(BrowserTest, NotificationsAreHeardOnlyWhileInTheWindow) {
     browser->view()->removeFromSuperview();
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(V9HostEventSyxImport), 0u);
     add(browser->view());
+}
+
+// ---- Parts ----
+
+// A part that records the browser's calls.
+class RecordingPart : public ui::View, public V9BrowserPart {
+public:
+    RecordingPart(const QRectF& frame, std::vector<std::string>& log, std::string name)
+        : ui::View(frame), log(log), name(std::move(name)) {}
+    void updateUI() override { log.push_back(name + " updateUI"); }
+    void resetScrollPosition() override { log.push_back(name + " resetScrollPosition"); }
+    void setIsDisplay3D(bool on) override { log.push_back(name + " 3D " + std::to_string(on)); }
+    void startEdit(const QString& text) override { log.push_back(name + " startEdit " + text.toStdString()); }
+    void stopEdit() override { log.push_back(name + " stopEdit"); }
+    void setIsLibraryMode(bool on) override { log.push_back(name + " library " + std::to_string(on)); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+class RecordingCard : public ui::ViewController, public V9BrowserPart {
+public:
+    explicit RecordingCard(std::vector<std::string>& log) : log(log) {}
+    void startUpdate() override { log.push_back("3D startUpdate"); }
+    void stopUpdate() override { log.push_back("3D stopUpdate"); }
+    std::vector<std::string>& log;
+};
+
+class PartsBrowser : public V9ProgramBrowserViewController {
+public:
+    std::vector<std::string> log;
+
+protected:
+    ui::View* createCardView(const QRectF& f) override { return new RecordingPart(f, log, "card"); }
+    ui::View* createSoundView(const QRectF& f) override { return new RecordingPart(f, log, "grid"); }
+    ui::View* createRenameView(const QRectF& f) override { return new RecordingPart(f, log, "rename"); }
+    ui::ViewController* createGLCardViewController() override { return new RecordingCard(log); }
+};
+
+bool contains(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST_F(BrowserTest, PartsHearTheBrowsersCalls) {
+    engine().setMode(kHostModeCombination, 1);
+    engine().setCombinationName("Yen \x5C"); // the instrument's yen sign
+    drain();
+    PartsBrowser parts;
+    parts.setEnvironment(environment.get());
+    parts.view()->setFrame(QRectF(0, 0, 938, 542));
+    parts.view()->setHidden(true);
+    add(parts.view());
+    parts.setBrowserType(kBrowserCombination);
+    parts.startBrowse();
+    EXPECT_TRUE(contains(parts.log, "card 3D 1"));
+    EXPECT_TRUE(contains(parts.log, "card resetScrollPosition"));
+    EXPECT_TRUE(contains(parts.log, "grid resetScrollPosition"));
+    EXPECT_TRUE(contains(parts.log, "3D startUpdate"));
+
+    parts.log.clear();
+    NotificationCenter::defaultCenter().post(V9HostEventSyxImport);
+    EXPECT_TRUE(contains(parts.log, "card updateUI"));
+    EXPECT_TRUE(contains(parts.log, "grid updateUI"));
+
+    parts.toggleWriting();
+    parts.log.clear();
+    parts.startRename(37, 0);
+    EXPECT_TRUE(contains(parts.log, "rename library 1"));
+    EXPECT_TRUE(contains(parts.log, "rename startEdit Yen ¥"));
+    EXPECT_FALSE(parts.cardView->isUserInteractionEnabled());
+    parts.cancelRename();
+    EXPECT_TRUE(contains(parts.log, "rename stopEdit"));
+    EXPECT_TRUE(parts.cardView->isUserInteractionEnabled());
+    settle();
+    EXPECT_TRUE(parts.renameView->isHidden());
+
+    parts.log.clear();
+    parts.stopBrowse();
+    EXPECT_FALSE(contains(parts.log, "3D stopUpdate")); // only once the fade ends
+    settle();
+    EXPECT_TRUE(contains(parts.log, "3D stopUpdate"));
+    parts.view()->removeFromSuperview();
 }
 
 // ---- Writing ----
