@@ -6,9 +6,6 @@
 #include <QString>
 
 namespace zem {
-namespace ui {
-class View;
-}
 
 class V9BrowserPart {
 public:
@@ -22,14 +19,6 @@ public:
     virtual void stopEdit() {}                                        // rename view
     virtual void setIsLibraryMode(bool on) { (void)on; }              // rename view
     virtual void setBrowserPosition(int position) { (void)position; } // rename view
-};
-
-// What a rename view tells the browser when its edit ends: the typed name (UTF-8
-// text) and whether it is to be set (false: dismissed).
-class V9ProgramRenameViewDelegate {
-public:
-    virtual ~V9ProgramRenameViewDelegate() = default;
-    virtual void programRenamed(ui::View* renameView, const QString& name, bool set) = 0;
 };
 
 } // namespace zem

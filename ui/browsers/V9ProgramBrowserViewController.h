@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "ui/browsers/V9BrowserPart.h"
 #include "ui/browsers/V9ProgramBrowserProtocol.h"
+#include "ui/browsers/V9ProgramRenameViewDelegate.h"
 
 #include <QPointer>
 #include <memory>
