@@ -264,6 +264,13 @@ const Picture kPictures[] = {
 
 } // namespace
 
+// Under ThreadSanitizer: Qt's raster engine shares large fills with its own thread
+// pool, and Qt is not instrumented, so the sanitizer cannot see how those threads hand
+// over; their accesses inside Qt are not this tool's races.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\n";
+}
+
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);

@@ -191,5 +191,13 @@ TEST_F(Wheels, TheDrawnFrameFollowsTheValue) {
     ui::Image::clearCache();
 }
 
+TEST_F(Wheels, WithoutItsImageAWheelDrawsNothing) {
+    ui::Image::clearCache(); // the fixture's resource folder holds no images
+    pitch->setValue(40);
+    const QImage image = render();
+    const QRectF r = pitch->convertRectTo(pitch->imageRect(), nullptr);
+    EXPECT_EQ(colourAt(image, r.center()), colourAt(image, QPointF(2, r.center().y())));
+}
+
 } // namespace
 } // namespace zem
