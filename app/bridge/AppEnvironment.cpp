@@ -60,4 +60,8 @@ void AppEnvironment::updateMidiLatency() {
     midiLatency.store(BridgeClock::ticksForNanoseconds(nanoseconds, clock->timebase()));
 }
 
+void AppEnvironment::sampleRateChanged(double rate) {
+    wrapper->setSampleRate(float(rate));
+}
+
 } // namespace zem

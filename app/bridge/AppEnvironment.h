@@ -30,7 +30,7 @@ public:
 
     CV9Host* getHost(); // null when the engine could not be set up
     VstiWrapper& getWrapper() { return *wrapper; }
-    float getSampleRate() const { return sampleRate; } // Hz
+    float getSampleRate() const { return wrapper->getSampleRate(); } // Hz
 
     // A message from the screen's playing surfaces. Host time 0 stays 0 (the start of
     // the next slice); any other gets the MIDI latency added. Empty: ignored.
@@ -48,6 +48,8 @@ public:
     void receiveMidiAtTime(uint32_t source, std::span<const uint8_t> bytes, uint64_t hostTime) override;
     // Recomputes the latency from the latency source; the duration itself is not used.
     void ioBufferDurationChanged(double nanoseconds) override;
+    // The device granted another rate than asked: the engine renders at that rate.
+    void sampleRateChanged(double sampleRate) override;
 
 private:
     void updateMidiLatency();

@@ -58,6 +58,12 @@ void postNotification(NotificationCenter& center, const HostNotificationRecord& 
 
 } // namespace
 
+void VstiWrapper::setSampleRate(float rate) {
+    if (!(rate > 0.0f) || rate == sampleRate.load()) return;
+    sampleRate.store(rate);
+    if (getHost() != nullptr) plugin->setSampleRate(rate);
+}
+
 // Lets the repeating drain of render-thread events outlive the wrapper harmlessly.
 struct VstiWrapper::PollState {
     VstiWrapper* wrapper = nullptr;
@@ -163,7 +169,7 @@ void VstiWrapper::dispatchTimedMidi(uint64_t hostTime, uint32_t frames) noexcept
         const uint64_t staleTicks =
             base.numer == 0 ? std::numeric_limits<uint64_t>::max()
                             : BridgeClock::ticksForNanoseconds(uint64_t(kStaleNoteOnSeconds * 1e9), base);
-        const double framesPerNanosecond = 0.000000001 * double(sampleRate);
+        const double framesPerNanosecond = 0.000000001 * double(sampleRate.load(std::memory_order_relaxed));
         std::size_t kept = 0;
         for (std::size_t i = 0; i < timedCount; ++i) {
             const MidiRecord& record = timed[i];

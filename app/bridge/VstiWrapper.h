@@ -58,7 +58,10 @@ public:
 
     CV9Host* getHost(); // null when the plug-in could not be initialised
     CV9Vst* getPlugin() { return plugin.get(); }
-    float getSampleRate() const { return sampleRate; } // Hz
+    float getSampleRate() const { return sampleRate.load(); } // Hz
+    // Main thread, while the audio stream is stopped: the device granted another rate.
+    // The converter follows it, and time stamps turn into frames at the new rate.
+    void setSampleRate(float rate);
 
     // Empty and longer than three bytes: ignored. A full queue drops the message and
     // counts it. Copies one record under the queue lock; never allocates.
@@ -162,7 +165,7 @@ private:
                int32_t parameter = 0);
     void schedulePoll();
 
-    const float sampleRate; // Hz
+    std::atomic<float> sampleRate; // Hz; read on the render thread
     const BridgeClock* clock;
     MainQueue* mainQueue;
     NotificationCenter* center;

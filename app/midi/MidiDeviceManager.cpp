@@ -164,6 +164,11 @@ void destroyMidiDeviceManager() {
     theManager = nullptr;
 }
 
+void resetMidiDeviceManagerForTesting() {
+    destroyMidiDeviceManager();
+    managerCreated = false;
+}
+
 MidiDeviceManager* midiDeviceManager() {
     return theManager;
 }

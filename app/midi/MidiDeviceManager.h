@@ -69,5 +69,7 @@ void createMidiDeviceManager(std::string_view clientName, MidiInputListener* lis
                              std::unique_ptr<MidiSystem> system = nullptr);
 void destroyMidiDeviceManager();
 MidiDeviceManager* midiDeviceManager(); // null when none
+// Tests: destroys the manager and lets the next createMidiDeviceManager make one again.
+void resetMidiDeviceManagerForTesting();
 
 } // namespace zem

@@ -2,6 +2,7 @@
 
 #include "platform/ui/LayerClock.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewHost.h"
 #include "platform/ui/ViewPainter.h"
 #include "platform/ui/ViewPresentation.h"
@@ -271,13 +272,12 @@ ViewHost* View::host() const {
 }
 
 void View::hostChanged(ViewHost* oldHost, ViewHost* newHost) {
-    (void)oldHost;
-    (void)newHost;
     std::vector<View*> stack{this};
     while (!stack.empty()) {
         View* v = stack.back();
         stack.pop_back();
         v->didMoveToHost();
+        if (v->controllerOf) v->controllerOf->viewHostChanged(oldHost, newHost);
         stack.insert(stack.end(), v->children.begin(), v->children.end());
     }
 }
@@ -354,7 +354,9 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (layoutPending) {
         layoutPending = false;
+        if (controllerOf) controllerOf->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controllerOf) controllerOf->viewDidLayoutSubviews();
     }
     for (size_t i = 0; i < children.size(); ++i) children[i]->layoutIfNeeded();
 }

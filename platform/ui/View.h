@@ -27,6 +27,7 @@ class Touch;
 class TouchEvent;
 class ViewHost;
 class GestureRecognizer;
+class ViewController;
 struct ViewPresentation;
 struct WheelInput;
 using TouchSet = std::vector<Touch*>;
@@ -198,6 +199,9 @@ public:
     // How many views exist (the harness checks that tests leave none behind).
     static int liveCount();
 
+    // The controller whose view this is, if any (set by ViewController).
+    ViewController* viewController() const { return controllerOf; }
+
 protected:
     void paintSelf(QPainter& painter, const QRectF& dirty); // contents (own layer or draw)
 
@@ -205,6 +209,7 @@ private:
     friend class ViewHost;
     friend class ViewPainter;
     friend struct AnimationSystem;
+    friend class ViewController;
 
     void attachTo(View* parent, int index);
     void detach();
@@ -249,6 +254,7 @@ private:
     bool baseDrawCalled = false; // set by View::draw
     std::unique_ptr<ViewPresentation> shown;
     std::vector<GestureRecognizer*> recognizers;
+    ViewController* controllerOf = nullptr;
 };
 
 } // namespace zem::ui

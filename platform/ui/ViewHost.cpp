@@ -3,8 +3,10 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayerClock.h"
+#include "platform/ui/PresentationOverlay.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAccessibility.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewPainter.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,7 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
 
 ViewHost::~ViewHost() {
     active.clear();
+    delete rootController.data();
     View* r = root;
     root = nullptr;
     r->rootHost = nullptr;
@@ -87,6 +90,7 @@ void ViewHost::setWindowSize(const QSize& size) {
 void ViewHost::updateRootFrame(const QSizeF& size) {
     if (!root) return;
     root->setFrame(QRectF(QPointF(0, 0), size));
+    if (overlay) overlay->setNeedsLayout();
     pendingDirty += QRect(QPoint(0, 0), size.toSize());
     layoutTree();
 }
@@ -531,6 +535,7 @@ void ViewHost::changeEvent(QEvent* event) {
             View* v = stack.back();
             stack.pop_back();
             v->appearanceDidChange();
+            if (v->viewController()) v->viewController()->appearanceDidChange();
             v->setNeedsDisplay();
             stack.insert(stack.end(), v->subviews().begin(), v->subviews().end());
         }

@@ -23,6 +23,9 @@ namespace zem::ui {
 
 class View;
 class GestureRecognizer;
+class ViewController;
+class PresentationOverlay;
+class Alert;
 
 class ViewHost : public QWidget {
     Q_OBJECT
@@ -64,6 +67,19 @@ public:
     // nothing after `receiver` (may be null) is destroyed.
     int addKeyHandler(QObject* receiver, std::function<bool(QKeyEvent*)> handler);
     void removeKeyHandler(int id);
+
+    // --- View controllers and presentations (ViewHostControllers.cpp) ---
+    // The controller whose view fills the host; the host owns it.
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const;
+    // The end of the root controller's presentation chain (the root without one).
+    ViewController* topPresentedController() const;
+    // Presentations are laid out in this view's coordinates (default: the root view).
+    void setPresentationSurface(View* surface);
+    View* presentationSurface() const;
+    PresentationOverlay* presentationOverlay(); // made on first use
+    // The alert open over this host, if any.
+    Alert* openAlert() const;
 
     // --- Called by the views ---
     void invalidate(const QRectF& windowRect);
@@ -108,6 +124,9 @@ private:
     bool handleKey(QKeyEvent* event);
 
     View* root = nullptr;
+    QPointer<ViewController> rootController;
+    QPointer<View> surfaceView;
+    QPointer<PresentationOverlay> overlay;
     std::map<int, std::shared_ptr<TouchRecord>> active;
     std::vector<KeyHandler> keyHandlers;
     int nextKeyHandler = 1;

@@ -220,6 +220,139 @@ void drawWheel(QPainter& p) {
     }
 }
 
+// Waveform pictures, 40 x 22: one period of the wave as a 2-point stroke, centred,
+// in the value colour when on and at alpha 0.35 when off.
+constexpr double kWaveLeft = 5, kWaveRight = 35; // points
+constexpr double kWaveTop = 5, kWaveBottom = 17; // points
+constexpr int kWaveSamples = 64;
+
+QColor waveInk(bool on) {
+    QColor c(216, 255, 134);
+    if (!on) c.setAlphaF(0.35f);
+    return c;
+}
+
+// `shape` maps the phase 0..1 to -1..1 (up is positive).
+void strokeWave(QPainter& p, bool on, const std::function<double(double)>& shape) {
+    QPainterPath path;
+    const double mid = (kWaveTop + kWaveBottom) / 2, amp = (kWaveBottom - kWaveTop) / 2;
+    for (int i = 0; i <= kWaveSamples; ++i) {
+        const double t = double(i) / kWaveSamples;
+        const QPointF pt(kWaveLeft + t * (kWaveRight - kWaveLeft), mid - amp * shape(t));
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    p.setPen(QPen(waveInk(on), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
+
+// Straight segments through the given points (phase, level).
+void strokePolyline(QPainter& p, bool on, std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    const double mid = (kWaveTop + kWaveBottom) / 2, amp = (kWaveBottom - kWaveTop) / 2;
+    bool first = true;
+    for (const QPointF& q : points) {
+        const QPointF pt(kWaveLeft + q.x() * (kWaveRight - kWaveLeft), mid - amp * q.y());
+        if (first)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+        first = false;
+    }
+    p.setPen(QPen(waveInk(on), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
+
+void drawSine(QPainter& p, bool on) {
+    strokeWave(p, on, [](double t) { return std::sin(2 * 3.14159265358979 * t); });
+}
+void drawTriangle(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 0}, {0.25, 1}, {0.75, -1}, {1, 0}});
+}
+void drawSquare(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 0}, {0, 1}, {0.5, 1}, {0.5, -1}, {1, -1}, {1, 0}});
+}
+void drawSawUp(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, -1}, {1, 1}, {1, -1}});
+}
+void drawSawDown(QPainter& p, bool on) {
+    strokePolyline(p, on, {{0, 1}, {1, -1}, {1, 1}});
+}
+void drawSampleHold(QPainter& p, bool on) {
+    // Four held steps of different heights.
+    strokePolyline(
+        p, on,
+        {{0, 0.4}, {0.25, 0.4}, {0.25, -0.8}, {0.5, -0.8}, {0.5, 1}, {0.75, 1}, {0.75, -0.2}, {1, -0.2}});
+}
+
+constexpr QSizeF kWaveSize(40, 22);
+
+// The style book's colours.
+const QColor kStyleBackground(32, 36, 41);
+const QColor kStylePlate(66, 80, 52);
+const QColor kStyleLime(216, 255, 134);
+const QColor kStyleTip(132, 177, 39);
+
+void drawAboutBackground(QPainter& p) {
+    // 350 x 150: the information screen's band, dark grey falling to near black, with
+    // three faint waves in the plate colour and a lime hairline at the bottom.
+    QLinearGradient band(QPointF(0, 0), QPointF(0, 150));
+    band.setColorAt(0.0, kStyleBackground);
+    band.setColorAt(1.0, QColor(14, 16, 18));
+    p.fillRect(QRectF(0, 0, 350, 150), band);
+    for (int w = 0; w < 3; ++w) {
+        QPainterPath wave;
+        const double mid = 96 + w * 14;
+        wave.moveTo(0, mid);
+        for (int x = 0; x <= 350; x += 5) wave.lineTo(x, mid + std::sin((x + w * 40) / 38.0) * (10 - w * 2));
+        QColor c = kStylePlate;
+        c.setAlphaF(0.55f - float(w) * 0.15f);
+        p.setPen(QPen(c, 2));
+        p.drawPath(wave);
+    }
+    QColor hair = kStyleLime;
+    hair.setAlphaF(0.35f);
+    p.fillRect(QRectF(0, 149, 350, 1), hair);
+}
+
+void drawAboutIcon(QPainter& p) {
+    // 60 x 60: our emblem: a dark rounded plate, a lime "Z" drawn as one stroke whose
+    // middle bar is a wave.
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(1, 1, 58, 58), 13, 13);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, 60));
+    fill.setColorAt(0.0, QColor(52, 62, 42));
+    fill.setColorAt(1.0, kStyleBackground);
+    p.fillPath(plate, fill);
+    p.setPen(QPen(kStyleTip, 1.5));
+    p.drawPath(plate);
+    QPainterPath z;
+    z.moveTo(16, 17);
+    z.lineTo(44, 17);
+    z.cubicTo(QPointF(38, 26), QPointF(26, 30), QPointF(30, 30));
+    z.cubicTo(QPointF(34, 30), QPointF(22, 34), QPointF(16, 43));
+    z.lineTo(44, 43);
+    p.setPen(QPen(kStyleLime, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(z);
+}
+
+void drawInfoIconSoundFont(QPainter& p) {
+    // 56 x 56: the sound-content row's icon: seven level bars of a sound on the plate colour.
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(0, 0, 56, 56), 8, 8);
+    p.fillPath(plate, kStylePlate);
+    const double heights[] = {12, 22, 34, 26, 38, 20, 10};
+    p.setPen(Qt::NoPen);
+    p.setBrush(kStyleLime);
+    for (int i = 0; i < 7; ++i) {
+        const double h = heights[i];
+        p.drawRoundedRect(QRectF(8 + i * 6, 28 - h / 2, 4, h), 2, 2);
+    }
+}
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
@@ -260,6 +393,21 @@ const Picture kPictures[] = {
      [](QPainter& p) { drawBlackKey(p, false); }},
     {"Keyboard_Black_On-Zem", QSizeF(kKeyWidth, kBlackKeyHeight), [](QPainter& p) { drawBlackKey(p, true); }},
     {"Wheel", QSizeF(kWheelWidth, kWheelFrameHeight* kWheelFrames), drawWheel},
+    {"Waveform_Sine_On", kWaveSize, [](QPainter& p) { drawSine(p, true); }},
+    {"Waveform_Sine_Off", kWaveSize, [](QPainter& p) { drawSine(p, false); }},
+    {"Waveform_Triangle_On", kWaveSize, [](QPainter& p) { drawTriangle(p, true); }},
+    {"Waveform_Triangle_Off", kWaveSize, [](QPainter& p) { drawTriangle(p, false); }},
+    {"Waveform_Square_On", kWaveSize, [](QPainter& p) { drawSquare(p, true); }},
+    {"Waveform_Square_Off", kWaveSize, [](QPainter& p) { drawSquare(p, false); }},
+    {"Waveform_SawUp_On", kWaveSize, [](QPainter& p) { drawSawUp(p, true); }},
+    {"Waveform_SawUp_Off", kWaveSize, [](QPainter& p) { drawSawUp(p, false); }},
+    {"Waveform_SawDown_On", kWaveSize, [](QPainter& p) { drawSawDown(p, true); }},
+    {"Waveform_SawDown_Off", kWaveSize, [](QPainter& p) { drawSawDown(p, false); }},
+    {"Waveform_SH_On", kWaveSize, [](QPainter& p) { drawSampleHold(p, true); }},
+    {"Waveform_SH_Off", kWaveSize, [](QPainter& p) { drawSampleHold(p, false); }},
+    {"AboutBackground", QSizeF(350, 150), drawAboutBackground},
+    {"AboutIcon", QSizeF(60, 60), drawAboutIcon},
+    {"InfoIconSoundFont", QSizeF(56, 56), drawInfoIconSoundFont},
 };
 
 } // namespace

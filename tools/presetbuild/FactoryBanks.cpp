@@ -165,7 +165,11 @@ void designPrograms(FactoryBanks& banks, int bank) {
     std::vector<ProgramRecord>& programs = banks.programs[bank];
     for (const MelodicPick& pick : melodicPicks(bank, count - drums))
         programs.push_back(programOf(pick, names));
-    for (int d = 0; d < drums; ++d) programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d));
+    for (int d = 0; d < drums; ++d) {
+        const bool room =
+            bank != kCollectionBank && std::strcmp(kKitStyles[d % kKitStyleCount].word, "Room") == 0;
+        programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d, room));
+    }
 }
 
 // ---- Combinations ---------------------------------------------------------------------
@@ -215,72 +219,67 @@ void offTrack(uint8_t* head, int t) {
     track[TrackRecord::kChannel] = uint8_t(TrackRecord::kTrackOffBit | t);
 }
 
+bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe* lead) {
+    switch (role) {
+    case Role::Lead:
+        return !(f.instrument & (kBass | kDrumsHit | kSfx));
+    case Role::Bass:
+        return (f.instrument & kBass) != 0;
+    case Role::Behind:
+        return (f.instrument & (kSynthPad | kStrings | kVocalAiry)) != 0;
+    case Role::Bright:
+        return (f.instrument & (kBellMallet | kSynthLead | kBrass)) != 0;
+    case Role::Other:
+        return &f != lead && !(f.instrument & (kBass | kDrumsHit | kSfx));
+    case Role::Alike:
+        return lead ? (f.instrument & lead->instrument) != 0 : !(f.instrument & (kBass | kDrumsHit | kSfx));
+    }
+    return false;
+}
+
 CombinationHead designCombination(const std::vector<ProgramRecord>& programs, int bank, int c,
                                   int melodicCount, NameSet& names) {
     CombinationHead head{};
     uint8_t* h = head.bytes;
     const CombinationRecipe& recipe = kCombinationRecipes[c % kCombinationRecipeCount];
     auto family = [&](int i) -> const FamilyRecipe& { return familyOfProgram(programs[size_t(i)]); };
-    auto find = [&](int from, auto accept) {
-        for (int k = 0; k < melodicCount; ++k) {
-            const int i = (from + k) % melodicCount;
-            if (accept(family(i))) return i;
-        }
+    std::vector<int> used;
+    const FamilyRecipe* lead = nullptr;
+    // The first program from a place of the combination's own that plays the role and
+    // is not used yet; else one that plays it; else the place itself.
+    auto find = [&](int from, Role role) {
+        for (bool fresh : {true, false})
+            for (int k = 0; k < melodicCount; ++k) {
+                const int i = (from + k) % melodicCount;
+                if (fresh && std::find(used.begin(), used.end(), i) != used.end()) continue;
+                if (playsRole(role, family(i), lead)) return i;
+            }
         return from % melodicCount;
     };
-    const int a = find((c * 5) % melodicCount, [](const FamilyRecipe& f) { return !(f.instrument & kBass); });
-    int b = a;
-    switch (recipe.kind) {
-    case CombinationKind::Layer:
-        b = find(c * 7 + 3, [](const FamilyRecipe& f) {
-            return (f.instrument & (kSynthPad | kStrings | kVocalAiry)) != 0;
-        });
-        break;
-    case CombinationKind::Split:
-        b = find(c * 3 + 1, [](const FamilyRecipe& f) { return (f.instrument & kBass) != 0; });
-        break;
-    case CombinationKind::VelocitySwitch:
-        b = find(c * 11 + 7,
-                 [&](const FamilyRecipe& f) { return &f != &family(a) && !(f.instrument & kBass); });
-        break;
-    case CombinationKind::Stack:
-        b = find(c * 13 + 2, [](const FamilyRecipe& f) { return !(f.instrument & kBass); });
-        break;
+    uint16_t instruments = 0;
+    std::vector<int> chosen;
+    for (int t = 0; t < recipe.trackCount; ++t) {
+        const TrackRecipe& r = recipe.tracks[t];
+        // Two Other tracks in a row are one sound doubled an octave apart.
+        int index = -1;
+        if (t > 0 && r.role == recipe.tracks[t - 1].role && r.role == Role::Other) index = chosen.back();
+        if (index < 0) index = find(c * (5 + 2 * t) + 7 * t, r.role);
+        if (!lead && r.role != Role::Bass) lead = &family(index);
+        used.push_back(index);
+        chosen.push_back(index);
+        instruments |= family(index).instrument;
+        Part part{index, r.level, r.transpose, r.keyTop, r.keyBottom, 127, r.velocityBottom, r.pan};
+        setTrack(h, t, bank, part);
     }
-    if (b == a && melodicCount > 1) b = (a + 1) % melodicCount;
+    for (int t = recipe.trackCount; t < 8; ++t) offTrack(h, t);
 
-    // Track 0 plays a, track 1 plays b: the second layer softer, the split's lower part
-    // below middle C (an octave down when it is no bass), the velocity switch's second
-    // sound from velocity 100, the stack's second sound an octave up.
-    Part first{a, 99, 0, 127, 0, 127, 1, 50};
-    Part second{b, 72, 0, 127, 0, 127, 1, 50};
-    switch (recipe.kind) {
-    case CombinationKind::Layer:
-        break;
-    case CombinationKind::Split:
-        first = {a, 92, 0, 127, 60, 127, 1, 50};
-        second = {b, 99, int8_t((family(b).instrument & kBass) ? 0 : -12), 59, 0, 127, 1, 50};
-        break;
-    case CombinationKind::VelocitySwitch:
-        first = {a, 95, 0, 127, 0, 99, 1, 50};
-        second = {b, 99, 0, 127, 0, 127, 100, 50};
-        break;
-    case CombinationKind::Stack:
-        first = {a, 95, 0, 127, 0, 127, 1, 38};
-        second = {b, 70, 12, 127, 0, 127, 1, 62};
-        break;
-    }
-    setTrack(h, 0, bank, first);
-    setTrack(h, 1, bank, second);
-    for (int t = 2; t < 8; ++t) offTrack(h, t);
-
-    std::string tagA = family(first.index).tag, tagB = family(second.index).tag;
+    // The name: the first two tracks' tags, the lower part first in a split.
+    const std::string tagA = family(chosen[0]).tag;
+    const std::string tagB = chosen.size() > 1 ? family(chosen[1]).tag : tagA;
     std::string name;
     if (tagA == tagB) {
-        static const char* const kSameWords[] = {" Duo", " Split", " Vel", " Oct"};
-        name = tagA + kSameWords[c % kCombinationRecipeCount];
-    } else if (recipe.kind == CombinationKind::Split) {
-        name = tagB + "/" + tagA; // lower part first
+        static const char* const kSameWords[] = {" Duo", " Split", " Vel", " Stack"};
+        name = tagA + kSameWords[int(recipe.kind)];
     } else {
         name = tagA + recipe.joiner + tagB;
     }
@@ -288,8 +287,7 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
 
     writeEffectSlots(h + offsetof(CombinationRecord, masterEffect), true, recipe.master1, recipe.master2, 0,
                      0);
-    writeLe16(h + offsetof(CombinationRecord, instrumentCategory),
-              uint16_t(family(first.index).instrument | family(second.index).instrument));
+    writeLe16(h + offsetof(CombinationRecord, instrumentCategory), instruments);
     writeLe16(h + offsetof(CombinationRecord, characterCategory),
               recipe.kind == CombinationKind::Split ? kSolo : kLayered);
     return head;

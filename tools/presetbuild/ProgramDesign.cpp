@@ -90,8 +90,8 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
             }
         }
     }
-    block[6] = 129; // pans switched on, hard left and hard right
-    block[7] = 229;
+    block[6] = master ? 179 : 129; // pans switched on: the master's centred, the insert's hard left and right
+    block[7] = master ? 179 : 229;
     block[8] = master ? 31 : 15; // both slots on; the master in series
     if (master) {
         block[25] = 1, block[26] = 2; // return buses
@@ -99,9 +99,26 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
     }
 }
 
+// The family recipe with the instrument's own changes folded in.
+FamilyRecipe instrumentRecipe(const SoundRef& sound) {
+    FamilyRecipe f = familyOf(sound.generalProgram, sound.drumKit);
+    if (const InstrumentRecipe* i = instrumentOf(sound.generalProgram, sound.drumKit)) {
+        if (i->amp) f.amp = *i->amp;
+        f.cutoff = clamp99(f.cutoff + i->cutoff);
+        f.amp.attackTime = clamp99(f.amp.attackTime + i->attack);
+        f.amp.releaseTime = clamp99(f.amp.releaseTime + i->release);
+        if (i->insert.type) f.insert = i->insert;
+    }
+    return f;
+}
+
 ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                             const SoundRef* layer) {
-    const FamilyRecipe& f = familyOf(sound.generalProgram, sound.drumKit);
+    const FamilyRecipe f = instrumentRecipe(sound);
+    const InstrumentRecipe* instrument = instrumentOf(sound.generalProgram, sound.drumKit);
+    // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.
+    const int instrumentDetune = instrument && !layer ? instrument->detune : 0;
+    if (instrumentDetune) layer = &sound;
     ProgramRecord program = initProgramTemplate();
     std::memset(program.bytes() + 13, 0, 165);
     uint8_t* p = program.bytes();
@@ -117,6 +134,7 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kOsc2Number] = uint8_t(second.number);
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
     if (style.layer == Layer::Detune) p[kOsc2Detune] = uint8_t(int8_t(8));
+    if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;
     p[kPitchMgRate] = f.vibratoRate;
@@ -129,13 +147,15 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     const InsertEffect insert = style.insert.type ? style.insert : f.insert;
     writeEffectSlots(p + ProgramRecord::kInsertEffect, false, insert.type, 0, insert.wet, 0);
 
-    const uint8_t level = twoOscillators ? 85 : 99;
+    const auto trimmed = [&](int level) { return uint8_t((level * f.level + 49) / 99); };
+    const uint8_t level = trimmed(twoOscillators ? 85 : 99);
     for (size_t osc : {size_t(0), kOsc2Block}) {
         writePitchEg(p, osc);
         writeVdf(p, osc, f, style);
         writeVda(p, osc,
-                 osc == 0 ? level : (twoOscillators ? (style.layer == Layer::Complement ? 70 : 80) : 99), f,
-                 style);
+                 osc == 0 ? level
+                          : trimmed(twoOscillators ? (style.layer == Layer::Complement ? 70 : 80) : 99),
+                 f, style);
     }
     if (style.layer == Layer::Complement && layer) {
         // The layered sound swells in under the main one.
@@ -147,7 +167,7 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     return program;
 }
 
-ProgramRecord designDrumProgram(const std::string& name, int kit) {
+ProgramRecord designDrumProgram(const std::string& name, int kit, bool room) {
     ProgramRecord program = initProgramTemplate();
     uint8_t* p = program.bytes();
     setRecordName(p, name);
@@ -156,12 +176,15 @@ ProgramRecord designDrumProgram(const std::string& name, int kit) {
     p[kOsc1Number] = uint8_t(kit); // a drums program names its kit here
     p[kResonance] = p[kResonance + kOsc2Block] = kResonanceOff;
     p[kBendRange] = 0;
-    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, 20, 0, 0, 0); // equalizer
+    // The equalizer, or a room for a kit of the Room style.
+    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? 4 : 20, 0, room ? 20 : 0, 0);
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
-    const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 35};
+    // Held at full level; a long release lets cymbals ring out their own decay after short hits.
+    const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 85};
     std::memcpy(p + kVdaEg, eg, sizeof eg);
-    p[kVdaVelocityToIntensity] = uint8_t(int8_t(40));
+    p[kVdaVelocityToIntensity] = uint8_t(int8_t(75));
     p[kCutoff] = 99;
+    p[kOscLevel] = 60; // a kit's hits are peak-normalised one by one: louder than held sounds
     writeLe16(p + kInstrumentWord, kDrumsHit);
     writeLe16(p + kCharacterWord, kAcoustic);
     return program;

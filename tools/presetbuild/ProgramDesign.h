@@ -23,8 +23,8 @@ struct SoundRef {
 // The program of a sound in a style; layer, when given, plays on OSC 2.
 zem::ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                                  const SoundRef* layer);
-// A drums program playing kit `kit` of its bank.
-zem::ProgramRecord designDrumProgram(const std::string& name, int kit);
+// A drums program playing kit `kit` of its bank, in a room reverb when `room`.
+zem::ProgramRecord designDrumProgram(const std::string& name, int kit, bool room);
 // Writes the insert block of a program (or the two slots of a master block) with the
 // effect types' initial knob values and levels.
 void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2, uint8_t wet1, uint8_t wet2);

@@ -23,93 +23,130 @@ constexpr uint8_t kNone = 0, kHall = 1, kConcertHall = 3, kRoom = 4, kLiveStage 
 //   vibrato rate, delay, auto depth, wheel depth, insert {type, wet}, mono, complement GM program, tag
 const FamilyRecipe kFamilies[] = {
     {"Piano",      0,   3,  "Piano", kPiano,      kAcoustic,
-     {0, 99, 55, 70, 70, 0, 38},  {0, 99, 50, 55, 60, 30, 35}, 62, 45, 30, 50, 45,
-     60, 0, 0, 20, {kHall, 25}, false, 48, "Str"},
+     {0, 99, 55, 70, 70, 0, 38},  {0, 99, 50, 55, 60, 30, 35}, 62, 45, 30, 50, 79,
+     60, 0, 0, 5, {kHall, 18}, false, 48, "Str"},
     {"E.Piano",    4,   5,  "Keys",  kKeyboard,   kElectric,
-     {0, 99, 50, 60, 65, 0, 30},  {0, 99, 40, 50, 50, 25, 30}, 58, 40, 20, 45, 50,
-     55, 0, 0, 20, {kTremolo, 35}, false, 89, "Pad"},
+     {0, 99, 50, 60, 65, 0, 30},  {0, 99, 40, 50, 50, 25, 30}, 58, 40, 20, 45, 75,
+     55, 0, 0, 5, {kTremolo, 35}, false, 89, "Pad"},
     {"Harpsi",     6,   7,  "Keys",  kKeyboard,   kAcoustic | kBright,
-     {0, 99, 40, 50, 55, 0, 20},  {0, 99, 30, 60, 40, 40, 20}, 75, 30, 25, 30, 25,
-     55, 0, 0, 15, {kRoom, 25}, false, 48, "Str"},
+     {0, 99, 40, 50, 55, 0, 20},  {0, 99, 30, 60, 40, 40, 20}, 75, 30, 25, 30, 63,
+     55, 0, 0, 5, {kRoom, 16}, false, 48, "Str"},
     {"Mallet",     8,  15,  "Bell",  kBellMallet, kAcoustic,
-     {0, 99, 45, 55, 60, 0, 40},  {0, 99, 35, 50, 50, 30, 35}, 70, 35, 20, 40, 40,
-     50, 0, 0, 15, {kHall, 30}, false, 88, "Pad"},
+     {0, 99, 45, 55, 60, 0, 40},  {0, 99, 35, 50, 50, 30, 35}, 70, 35, 20, 40, 75,
+     50, 0, 0, 5, {kHall, 21}, false, 88, "Pad"},
     {"Organ",     16,  20,  "Organ", kOrgan,      kElectric | kJazzFunk,
-     {0, 99, 10, 99, 10, 99, 12}, {0, 99, 10, 80, 10, 80, 10}, 80, 10, 0, 0, 5,
-     60, 0, 0, 35, {kRotary, 50}, false, 52, "Vox"},
+     {0, 99, 10, 99, 10, 99, 12}, {0, 99, 10, 80, 10, 80, 10}, 80, 10, 0, 0, 38,
+     60, 0, 0, 5, {kRotary, 50}, false, 52, "Vox", 65},
     {"Reed Organ",21,  23,  "Wind",  kWoodwind,   kAcoustic | kEthnic,
-     {8, 99, 20, 90, 20, 88, 18}, {5, 99, 20, 75, 20, 70, 15}, 72, 20, 10, 20, 20,
-     55, 30, 10, 30, {kRoom, 20}, false, 48, "Str"},
+     {8, 99, 20, 90, 20, 88, 18}, {5, 99, 20, 75, 20, 70, 15}, 72, 20, 10, 20, 50,
+     55, 30, 1, 5, {kRoom, 14}, false, 48, "Str", 85},
     {"Guitar",    24,  26,  "Gtr",   kGuitar,     kAcoustic,
-     {0, 99, 45, 50, 55, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 65, 40, 20, 45, 40,
-     55, 0, 0, 20, {kChorus, 25}, false, 48, "Str"},
+     {0, 99, 45, 50, 55, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 65, 40, 20, 45, 79,
+     55, 0, 0, 5, {kChorus, 25}, false, 48, "Str"},
     {"E.Guitar",  27,  31,  "Gtr",   kGuitar,     kElectric | kPopRock,
-     {0, 99, 50, 60, 60, 30, 25}, {0, 99, 35, 55, 45, 40, 25}, 68, 35, 15, 35, 35,
-     55, 0, 0, 25, {kOverdrive, 40}, false, 89, "Pad"},
+     {0, 99, 50, 60, 60, 30, 25}, {0, 99, 35, 55, 45, 40, 25}, 68, 35, 15, 35, 71,
+     55, 0, 0, 5, {kOverdrive, 40}, false, 89, "Pad"},
     {"Bass",      32,  37,  "Bass",  kBass,       kAcoustic | kFast,
-     {0, 99, 35, 75, 50, 55, 12}, {0, 99, 25, 40, 30, 30, 10}, 55, 40, 10, 40, 35,
-     55, 0, 0, 10, {kEq, 0}, false, 38, "Syn"},
+     {0, 99, 35, 75, 50, 55, 12}, {0, 99, 25, 40, 30, 30, 10}, 55, 40, 10, 40, 75,
+     55, 0, 0, 5, {kEq, 0}, false, 38, "Syn"},
     {"Synth Bass",38,  39,  "Bass",  kBass,       kSynthesized | kDance,
-     {0, 99, 30, 70, 40, 60, 10}, {0, 99, 30, 30, 35, 20, 10}, 45, 60, 10, 45, 30,
-     55, 0, 0, 10, {kNone, 0}, true, 33, "Fngr"},
+     {0, 99, 30, 70, 40, 60, 10}, {0, 99, 30, 30, 35, 20, 10}, 45, 60, 10, 45, 63,
+     55, 0, 0, 5, {kNone, 0}, true, 33, "Fngr"},
     {"Strings",   40,  45,  "Str",   kStrings,    kAcoustic | kOrchestral,
-     {25, 99, 30, 95, 40, 90, 45},{20, 99, 40, 80, 40, 75, 40}, 60, 25, 15, 30, 30,
-     55, 45, 12, 30, {kHall, 35}, false, 52, "Vox"},
+     {25, 99, 30, 95, 40, 90, 45},{20, 99, 40, 80, 40, 75, 40}, 60, 25, 15, 30, 68,
+     55, 45, 1, 5, {kHall, 24}, false, 52, "Vox"},
     {"Harp",      46,  46,  "Harp",  kStrings,    kAcoustic | kOrchestral,
-     {0, 99, 50, 55, 60, 0, 45},  {0, 99, 40, 55, 50, 35, 40}, 68, 30, 20, 35, 40,
-     50, 0, 0, 10, {kHall, 35}, false, 48, "Str"},
+     {0, 99, 50, 55, 60, 0, 45},  {0, 99, 40, 55, 50, 35, 40}, 68, 30, 20, 35, 79,
+     50, 0, 0, 5, {kHall, 24}, false, 48, "Str"},
     {"Timpani",   47,  47,  "Hit",   kDrumsHit,   kOrchestral,
-     {0, 99, 55, 50, 60, 0, 45},  {0, 99, 40, 50, 50, 30, 40}, 60, 30, 10, 40, 45,
+     {0, 99, 55, 50, 60, 0, 45},  {0, 99, 40, 50, 50, 30, 40}, 60, 30, 10, 40, 79,
      50, 0, 0, 0, {kConcertHall, 35}, false, 48, "Str"},
     {"Ensemble",  48,  51,  "Str",   kStrings,    kOrchestral | kLayered,
-     {35, 99, 35, 95, 40, 92, 55},{30, 99, 40, 85, 40, 80, 50}, 58, 20, 15, 25, 25,
-     50, 50, 10, 25, {kConcertHall, 35}, false, 52, "Vox"},
+     {35, 99, 35, 95, 40, 92, 55},{30, 99, 40, 85, 40, 80, 50}, 58, 20, 15, 25, 68,
+     50, 50, 1, 5, {kConcertHall, 35}, false, 52, "Vox"},
     {"Choir",     52,  54,  "Vox",   kVocalAiry,  kSlow | kLayered,
-     {40, 99, 40, 95, 45, 92, 55},{35, 99, 40, 85, 40, 80, 50}, 60, 15, 10, 20, 20,
-     45, 50, 8, 20, {kHall, 40}, false, 89, "Pad"},
+     {40, 99, 40, 95, 45, 92, 55},{35, 99, 40, 85, 40, 80, 50}, 60, 15, 10, 20, 59,
+     45, 50, 1, 5, {kHall, 28}, false, 89, "Pad"},
     {"Orch Hit",  55,  55,  "Hit",   kDrumsHit,   kOrchestral | kFast,
-     {0, 99, 40, 40, 50, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 75, 25, 10, 30, 30,
-     50, 0, 0, 0, {kHall, 30}, false, 48, "Str"},
+     {0, 99, 40, 40, 50, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 75, 25, 10, 30, 71,
+     50, 0, 0, 0, {kHall, 21}, false, 48, "Str"},
     {"Brass",     56,  61,  "Brass", kBrass,      kAcoustic | kOrchestral,
-     {8, 99, 25, 90, 30, 85, 20}, {10, 99, 30, 70, 35, 65, 20}, 50, 45, 20, 50, 30,
-     55, 40, 10, 30, {kRoom, 25}, false, 48, "Str"},
+     {8, 99, 25, 90, 30, 85, 20}, {10, 99, 30, 70, 35, 65, 20}, 50, 45, 20, 50, 71,
+     55, 40, 1, 5, {kRoom, 16}, false, 48, "Str", 90},
     {"Syn Brass", 62,  63,  "Brass", kBrass,      kSynthesized | kFat,
-     {5, 99, 30, 85, 30, 80, 22}, {5, 99, 35, 60, 35, 50, 20}, 45, 60, 15, 50, 25,
-     55, 0, 0, 20, {kChorus, 30}, false, 81, "Saw"},
+     {5, 99, 30, 85, 30, 80, 22}, {5, 99, 35, 60, 35, 50, 20}, 45, 60, 15, 50, 63,
+     55, 0, 0, 5, {kChorus, 30}, false, 81, "Saw"},
     {"Reed",      64,  71,  "Wind",  kWoodwind,   kAcoustic | kSolo,
-     {6, 99, 25, 90, 30, 85, 18}, {8, 99, 30, 70, 30, 65, 18}, 58, 35, 15, 40, 30,
-     55, 40, 12, 35, {kRoom, 25}, false, 48, "Str"},
+     {6, 99, 25, 90, 30, 85, 18}, {8, 99, 30, 70, 30, 65, 18}, 58, 35, 15, 40, 68,
+     55, 40, 1, 5, {kRoom, 16}, false, 48, "Str", 85},
     {"Pipe",      72,  79,  "Wind",  kWoodwind,   kAcoustic | kSoft,
-     {10, 99, 25, 92, 30, 88, 22},{10, 99, 30, 75, 30, 70, 20}, 62, 25, 10, 30, 25,
-     55, 40, 15, 35, {kHall, 30}, false, 89, "Pad"},
+     {10, 99, 25, 92, 30, 88, 22},{10, 99, 30, 75, 30, 70, 20}, 62, 25, 10, 30, 63,
+     55, 40, 1, 5, {kHall, 21}, false, 89, "Pad", 90},
     {"Lead",      80,  87,  "Lead",  kSynthLead,  kSynthesized | kSolo,
-     {0, 99, 20, 90, 30, 85, 15}, {0, 99, 35, 60, 40, 55, 15}, 55, 55, 20, 40, 25,
-     60, 35, 10, 40, {kDelay, 30}, true, 81, "Saw"},
+     {0, 99, 20, 90, 30, 85, 15}, {0, 99, 35, 60, 40, 55, 15}, 55, 55, 20, 40, 63,
+     60, 35, 1, 5, {kDelay, 18}, true, 81, "Saw", 95},
     {"Pad",       88,  95,  "Pad",   kSynthPad,   kSynthesized | kSlow,
-     {45, 99, 50, 95, 50, 92, 65},{50, 99, 55, 85, 50, 80, 60}, 50, 30, 10, 20, 15,
-     45, 50, 8, 25, {kChorus, 35}, false, 48, "Str"},
+     {45, 99, 50, 95, 50, 92, 65},{50, 99, 55, 85, 50, 80, 60}, 50, 30, 10, 20, 59,
+     45, 50, 0, 5, {kChorus, 35}, false, 48, "Str"},
     {"Motion",    96, 103,  "Motion",kMotion,     kSynthesized | kSlow,
-     {20, 99, 60, 90, 60, 85, 60},{30, 99, 60, 70, 60, 60, 60}, 55, 40, 10, 25, 20,
-     35, 20, 5, 20, {kDelay, 35}, false, 89, "Pad"},
+     {20, 99, 60, 90, 60, 85, 60},{30, 99, 60, 70, 60, 60, 60}, 55, 40, 10, 25, 59,
+     35, 20, 0, 5, {kDelay, 20}, false, 89, "Pad"},
     {"World",    104, 111,  "World", kGuitar,     kEthnic | kAcoustic,
-     {0, 99, 45, 55, 55, 20, 30}, {0, 99, 35, 55, 45, 35, 25}, 66, 35, 20, 40, 40,
-     55, 20, 8, 25, {kRoom, 25}, false, 48, "Str"},
+     {0, 99, 45, 55, 55, 20, 30}, {0, 99, 35, 55, 45, 35, 25}, 66, 35, 20, 40, 75,
+     55, 20, 1, 5, {kRoom, 16}, false, 48, "Str"},
     {"Bell",     112, 114,  "Bell",  kBellMallet, kEthnic,
-     {0, 99, 55, 55, 65, 0, 50},  {0, 99, 40, 55, 50, 35, 45}, 72, 30, 20, 35, 40,
-     50, 0, 0, 10, {kHall, 35}, false, 88, "Pad"},
+     {0, 99, 55, 55, 65, 0, 50},  {0, 99, 40, 55, 50, 35, 45}, 72, 30, 20, 35, 75,
+     50, 0, 0, 5, {kHall, 24}, false, 88, "Pad"},
     {"Perc",     115, 119,  "Hit",   kDrumsHit,   kFast,
-     {0, 99, 40, 45, 45, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 70, 30, 10, 35, 40,
-     50, 0, 0, 0, {kRoom, 30}, false, 89, "Pad"},
+     {0, 99, 40, 45, 45, 0, 30},  {0, 99, 30, 50, 40, 30, 25}, 70, 30, 10, 35, 75,
+     50, 0, 0, 0, {kRoom, 18}, false, 89, "Pad"},
     {"Effect",   120, 127,  "FX",    kSfx,        kSynthesized,
-     {5, 99, 50, 80, 55, 70, 50}, {10, 99, 50, 70, 55, 60, 45}, 60, 30, 10, 25, 25,
-     40, 0, 0, 20, {kDelay, 35}, false, 89, "Pad"},
+     {5, 99, 50, 80, 55, 70, 50}, {10, 99, 50, 70, 55, 60, 45}, 60, 30, 10, 25, 59,
+     40, 0, 0, 5, {kDelay, 20}, false, 89, "Pad"},
 };
 
 // A multisound sampled from a whole kit (one sample per key, fixed pitch).
 const FamilyRecipe kKitMultisound =
     {"Kit",        0,   0,  "Hit",   kDrumsHit,   kAcoustic | kFast,
-     {0, 99, 50, 50, 55, 0, 35},  {0, 99, 30, 60, 40, 50, 30}, 85, 10, 0, 20, 45,
-     50, 0, 0, 0, {kRoom, 25}, false, 89, "Pad"};
+     {0, 99, 0, 99, 0, 99, 45},   {0, 99, 30, 60, 40, 50, 30}, 85, 10, 0, 20, 75,
+     50, 0, 0, 0, {kRoom, 16}, false, 89, "Pad"};
+// clang-format on
+
+// A plucked string: no bow, the sound decays.
+constexpr Envelope kPluck = {0, 99, 45, 45, 55, 0, 30};
+// A sound that swells by itself (reverse cymbal): held at full level until released.
+constexpr Envelope kHeld = {0, 99, 0, 99, 0, 99, 35};
+// A synth pad played like a keyboard: quick attack, a body that settles.
+constexpr Envelope kPolyKeys = {2, 99, 40, 85, 45, 80, 40};
+
+// clang-format off
+//   GM program, amp EG, cutoff, attack, release, insert {type, wet}, detune
+const InstrumentRecipe kInstruments[] = {
+    {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
+    {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
+    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    18},  // Honky-tonk: detuned unison, a small room
+    {5,   nullptr,     8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: chorus rather than tremolo
+    {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi
+    {17,  nullptr,     8,   0,   0, {kRotary, 30},   0},  // Percussive organ
+    {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
+    {19,  nullptr,     0,   5,  15, {kConcertHall, 45}, 0}, // Church organ: the hall
+    {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
+    {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0},  // Muted guitar
+    {31,  nullptr,    10,   0,  10, {kHall, 24},     0},  // Harmonics
+    {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
+    {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
+    {44,  nullptr,     0,   0,   0, {kTremolo, 40},  0},  // Tremolo strings
+    {45,  &kPluck,     5,   0,   0, {kHall, 24},     0},  // Pizzicato
+    {49,  nullptr,    -8,  30,  10, {kConcertHall, 40}, 0}, // Slow strings
+    {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
+    {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
+    {63,  nullptr,   -15,  10,   0, {kEnsemble, 35}, 0},  // Synth brass 2
+    {89,  nullptr,   -15,   5,   5, {kHall, 28},     0},  // Warm pad: dark, a hall
+    {90,  &kPolyKeys, 10,   0,   0, {kChorus, 35},  10},  // Polysynth: played like keys
+    {94,  nullptr,    -5,  15,  15, {kEnsemble, 45}, 0},  // Halo pad: a slow swell
+    {95,  nullptr,     5,  10,   5, {kFlanger, 40},  0},  // Sweep pad
+    {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
+};
 // clang-format on
 
 } // namespace
@@ -121,17 +158,17 @@ const StyleRecipe kStyles[] = {
     //  word      prefix cutoff attack release insert       layer              mono   character
     {nullptr,  false,   0,   0,   0, {kNone, 0},        Layer::None,       false, 0},
     {"+",      false,   0,   0,   0, {kNone, 0},        Layer::Complement, false, kLayered},
-    {"Hall",   false,   0,   0,  10, {kHall, 40},       Layer::None,       false, 0},
+    {"Hall",   false,   0,   0,  10, {kHall, 28},       Layer::None,       false, 0},
     {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright},
     {"Soft",   true,  -18,   8,   6, {kNone, 0},        Layer::None,       false, kSoft},
     {"Wide",   false,   0,   0,   0, {kEnsemble, 45},   Layer::Detune,     false, kFat},
     {"Oct",    false,   5,   0,   0, {kNone, 0},        Layer::Octave,     false, kFat},
     {"Dark",   true,  -30,   0,   0, {kNone, 0},        Layer::None,       false, kDark},
     {"Pad",    false, -10,  40,  40, {kChorus, 40},     Layer::None,       false, kSlow},
-    {"Echo",   false,   0,   0,   5, {kDelay, 35},      Layer::None,       false, 0},
+    {"Echo",   false,   0,   0,   5, {kDelay, 20},      Layer::None,       false, 0},
     {"Trem",   false,   0,   0,   0, {kTremolo, 50},    Layer::None,       false, 0},
     {"Mono",   true,    5,   0,  -5, {kNone, 0},        Layer::None,       true,  kSolo},
-    {"Room",   false,   0,   0,   5, {kRoom, 35},       Layer::None,       false, 0},
+    {"Room",   false,   0,   0,   5, {kRoom, 20},       Layer::None,       false, 0},
     {"Phase",  false,   0,   0,   0, {kPhaser, 45},     Layer::None,       false, 0},
     {"Drive",  false,  10,   0,   0, {kOverdrive, 45},  Layer::None,       false, kFat},
     {"Flange", false,   0,   0,   0, {kFlanger, 40},    Layer::None,       false, 0},
@@ -151,16 +188,46 @@ const KitStyle kKitStyles[] = {
 };
 const int kKitStyleCount = int(std::size(kKitStyles));
 
-// Two programs of the bank layered, split at middle C (the lower one a bass where the
-// bank has one), switched by velocity, or stacked an octave apart.
+// Combinations as a player sets them up: layers with the second sound behind the first,
+// splits with the bass under the main sound (both centred, the bass at full level),
+// velocity layers that add a sound of the same kind on top of a continuing one, softer
+// (no level jump), stacks
+// of three to eight tracks. Levels are linear: 45 sits about 7 dB behind 99.
+//   role, level, transpose, key bottom, key top, velocity bottom, pan
 const CombinationRecipe kCombinationRecipes[] = {
-    {CombinationKind::Layer,          '+', kHall,        kChorus},
-    {CombinationKind::Split,          '/', kRoom,        kDelay},
-    {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble},
-    {CombinationKind::Stack,          '&', kLiveStage,   kDelay},
+    {CombinationKind::Layer, '+', kHall, kChorus, 2,
+     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Behind, 45, 0, 0, 127, 1, 50}}},
+    {CombinationKind::Split, '/', kRoom, kDelay, 2,
+     {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50}}},
+    {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble, 2,
+     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Alike, 45, 0, 0, 127, 100, 50}}},
+    {CombinationKind::Stack, '&', kLiveStage, kDelay, 3,
+     {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 44},
+      {Role::Bright, 30, 12, 0, 127, 1, 56}}},
+    {CombinationKind::Split, '/', kHall, kChorus, 4,
+     {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50},
+      {Role::Behind, 40, 0, 60, 127, 1, 50}, {Role::Behind, 30, 0, 0, 59, 1, 50}}},
+    {CombinationKind::Stack, '&', kConcertHall, kDelay, 8,
+     {{Role::Bass, 99, 0, 0, 47, 1, 50}, {Role::Lead, 80, 0, 48, 127, 1, 50},
+      {Role::Behind, 38, 0, 48, 127, 1, 40}, {Role::Behind, 34, 0, 48, 127, 1, 60},
+      {Role::Bright, 28, 12, 60, 127, 1, 55}, {Role::Alike, 34, 0, 48, 127, 100, 45},
+      {Role::Behind, 26, -12, 48, 127, 1, 50}, {Role::Bright, 26, 0, 72, 127, 1, 50}}},
+    {CombinationKind::Stack, '&', kRoom, kEnsemble, 3,
+     {{Role::Other, 80, 0, 0, 127, 1, 50}, {Role::Other, 45, -12, 0, 127, 1, 50},
+      {Role::Behind, 35, 0, 0, 127, 1, 50}}},
+    {CombinationKind::Split, '/', kLiveStage, kChorus, 3,
+     {{Role::Bass, 99, 0, 0, 54, 1, 50}, {Role::Behind, 70, 0, 55, 71, 1, 50},
+      {Role::Bright, 80, 0, 72, 127, 1, 50}}},
 };
 const int kCombinationRecipeCount = int(std::size(kCombinationRecipes));
 // clang-format on
+
+const InstrumentRecipe* instrumentOf(int generalProgram, bool drumKitMultisound) {
+    if (drumKitMultisound) return nullptr;
+    for (const auto& i : kInstruments)
+        if (i.program == generalProgram) return &i;
+    return nullptr;
+}
 
 const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound) {
     if (drumKitMultisound) return kKitMultisound;

@@ -39,6 +39,7 @@ struct FamilyRecipe {
     bool mono;
     int complementProgram;     // General MIDI program layered by the "+" style
     const char* complementTag; // its short name in program names
+    uint8_t level = 99;        // OSC level, linear in amplitude: evens out the families' loudness
 };
 
 // What a style changes on top of the family.
@@ -61,6 +62,19 @@ struct StyleRecipe {
     uint16_t character; // character bits added
 };
 
+// What sets one instrument apart from the rest of its family: its own envelope where the
+// family's does not fit it (a plucked string among bowed ones, a swell among hits), a
+// brighter or darker filter, a detuned second oscillator, its own insert effect.
+struct InstrumentRecipe {
+    int program;         // General MIDI program
+    const Envelope* amp; // null: the family's VDA envelope
+    int8_t cutoff;       // added to the family's cutoff
+    int8_t attack;       // added to the VDA attack time
+    int8_t release;      // added to the VDA release time
+    InsertEffect insert; // type 0: the family's own
+    int8_t detune;       // non-zero: OSC 2 plays the same sound this much detuned
+};
+
 struct KitStyle {
     const char* word;   // the kit name's second word
     bool internalFirst; // prefer the internal kit of source 1 over source 0
@@ -69,13 +83,36 @@ struct KitStyle {
 
 enum class CombinationKind : uint8_t { Layer, Split, VelocitySwitch, Stack };
 
+// What a combination's track looks for among the bank's programs.
+enum class Role : uint8_t {
+    Lead,   // the main sound: no bass
+    Bass,   // a bass
+    Behind, // strings, a pad or voices, to sit behind the main sound
+    Bright, // a bell, mallet or synth lead for the top
+    Other,  // a sound of another family than the lead's, no bass
+    Alike,  // another program of the lead's kind, to come in on top at high velocities
+};
+
+struct TrackRecipe {
+    Role role;
+    uint8_t level;             // 0-99, linear in amplitude
+    int8_t transpose;          // semitones
+    uint8_t keyBottom, keyTop; // key zone
+    uint8_t velocityBottom;    // velocity zone from here to 127
+    uint8_t pan;               // 0-100, 50 centre
+};
+
 struct CombinationRecipe {
     CombinationKind kind;
     char joiner;              // between the two tags of the name
     uint8_t master1, master2; // master effect types
+    int trackCount;           // 1-8
+    TrackRecipe tracks[8];
 };
 
 const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound);
+// The instrument's own changes to its family, or null.
+const InstrumentRecipe* instrumentOf(int generalProgram, bool drumKitMultisound);
 extern const StyleRecipe kStyles[];
 extern const int kStyleCount;
 extern const KitStyle kKitStyles[];

@@ -31,36 +31,79 @@ bool resample(const std::vector<float>& in, double ratio, std::vector<float>& ou
     return true;
 }
 
-} // namespace
-
-// A sustained sound whose loop lies late is cut shorter: a new loop of whole periods ends
-// at the cut, its last stretch cross-faded into the stretch before its start.
-RegionSource shortenLoop(const RegionSource& s, std::vector<float>& copy) {
-    const int64_t cut = s.start + int64_t(s.maxLoopedSeconds * s.rate);
-    if (!s.loop || s.loopEnd <= cut) return s;
-    const double period = s.pitch > 0 ? s.rate / s.pitch : 0.0;
-    int64_t length = int64_t(0.25 * s.rate);
-    if (period > 1.0) length = std::max<int64_t>(1, std::lround(std::round(0.25 * s.rate / period) * period));
-    length = std::min(length, (cut - s.start) / 2);
-    const int64_t fade = std::min<int64_t>(length / 2, int64_t(0.05 * s.rate));
-    RegionSource out = s;
-    out.loopEnd = cut;
-    out.loopStart = cut - length;
-    copy.assign(s.frames->begin(), s.frames->end());
-    for (int64_t i = 0; i < fade; ++i) {
-        const double w = double(i + 1) / double(fade + 1);
-        const size_t at = size_t(cut - fade + i);
-        copy[at] = float(copy[at] * (1.0 - w) + copy[at - size_t(length)] * w);
+// The sample with its DC removed: a looped sound loses the mean of its loop (a constant,
+// so the loop stays seamless); a one-shot passes a 10 Hz second-order high-pass from
+// rest, so that its tail settles at zero.
+std::vector<float> withoutDc(const RegionSource& s) {
+    std::vector<float> f(*s.frames);
+    if (s.loop && s.loopEnd > s.loopStart) {
+        double mean = 0.0;
+        for (int64_t i = s.loopStart; i < s.loopEnd; ++i) mean += f[size_t(i)];
+        mean /= double(s.loopEnd - s.loopStart);
+        for (float& x : f) x = float(x - mean);
+        return f;
     }
-    out.frames = &copy;
-    return out;
+    const double w = 2.0 * M_PI * 10.0 / double(s.rate);
+    const double k = std::tan(w / 2.0), q = M_SQRT1_2;
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
+    const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int64_t i = s.start; i < s.end; ++i) {
+        const double x = f[size_t(i)];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        f[size_t(i)] = float(y);
+    }
+    return f;
 }
 
-Region buildRegion(const RegionSource& original) {
+// The end of a one-shot where it has died away: after its last stretch of 10 ms that
+// reaches -80 dB against its peak, with a short fade.
+size_t audibleEnd(std::vector<float>& out) {
+    double peak = 0.0;
+    for (float x : out) peak = std::max(peak, double(std::fabs(x)));
+    const double floor = peak * 1e-4;
+    size_t last = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (std::fabs(out[i]) > floor) last = i;
+    const size_t end = std::min(out.size(), last + size_t(0.01 * kWaveRate));
+    const size_t fade = std::min(end, size_t(0.005 * kWaveRate));
+    for (size_t i = 0; i < fade; ++i) out[end - 1 - i] *= float(double(i) / double(fade));
+    return end;
+}
+
+// The frequency of the partial nearest `expect` Hz in x (at the wave rate): the strongest
+// bin of a Hann-windowed DFT within 80 cents of it, in 1-cent steps. 0 when the strongest
+// bin lies at the edge of the range (no partial there).
+double partialHz(const std::vector<float>& x, double expect) {
+    const size_t n = x.size();
+    if (n < 256 || expect <= 0 || expect > kWaveRate / 2) return 0.0;
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1)));
+    int best = 0;
+    double bestPower = -1.0;
+    for (int c = -80; c <= 80; ++c) {
+        const double omega = 2.0 * M_PI * expect * std::pow(2.0, c / 1200.0) / kWaveRate;
+        const double k = 2.0 * std::cos(omega);
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double s0 = w[i] + k * s1 - s2;
+            s2 = s1, s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > bestPower) bestPower = power, best = c;
+    }
+    if (std::abs(best) >= 78) return 0.0;
+    return expect * std::pow(2.0, best / 1200.0);
+}
+
+} // namespace
+
+Region buildRegion(const RegionSource& s) {
     Region r;
-    std::vector<float> copy;
-    const RegionSource s = shortenLoop(original, copy);
-    const std::vector<float>& f = *s.frames;
+    std::vector<float> f = withoutDc(s);
     const double ratio = kWaveRate / double(s.rate);
     std::vector<float> in(kPadFrames, 0.0f);
     std::vector<float> out;
@@ -108,12 +151,19 @@ Region buildRegion(const RegionSource& original) {
             r.error = "resampling failed";
             return r;
         }
-        soundEnd = out.size();
+        soundEnd = audibleEnd(out);
     }
 
-    double peak = 0.0;
+    // Loudness: over the first second (or the whole of a shorter sound). The sound is
+    // scaled to the target loudness, or less where its peak would pass -1 dBFS.
+    const size_t from = 0;
+    const size_t to = std::min(soundEnd, size_t(kWaveRate));
+    double peak = 0.0, sum = 0.0;
     for (size_t i = 0; i < soundEnd; ++i) peak = std::max(peak, double(std::fabs(out[i])));
-    const double gain = peak > 1e-6 ? kPeak / peak : 1.0;
+    for (size_t i = from; i < to; ++i) sum += double(out[i]) * out[i];
+    const double loudness = to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+    double gain = peak > 1e-6 ? kPeak / peak : 1.0;
+    if (s.targetRms > 0 && loudness > 1e-9) gain = std::min(gain, s.targetRms / loudness);
     r.samples.resize(soundEnd + kGuard, 0);
     for (size_t i = 0; i < soundEnd; ++i)
         r.samples[i] = int16_t(std::clamp(std::lround(double(out[i]) * gain * 32767.0), -32767L, 32767L));
@@ -124,12 +174,25 @@ Region buildRegion(const RegionSource& original) {
     }
     r.end = uint32_t(soundEnd);
 
-    // Loudness: over the loop, or over the first half second after the pre-roll.
-    const size_t from = r.loop ? r.loopStart : 0;
-    const size_t to = r.loop ? soundEnd : std::min(soundEnd, size_t(kWaveRate / 2));
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i) sum += double(r.samples[i]) * r.samples[i];
-    r.rms = to > from ? std::sqrt(sum / double(to - from)) / 32767.0 : 0.0;
+    // The fundamental as written, over 0.05-0.55 s of the sound as it plays (through its
+    // loop where it is shorter).
+    if (s.pitch > 0) {
+        std::vector<float> body;
+        const size_t first = size_t(0.05 * kWaveRate), last = size_t(0.55 * kWaveRate);
+        for (size_t i = first, at = first; i < last; ++i, ++at) {
+            if (at >= soundEnd) {
+                if (!r.loop || r.loopStart >= soundEnd) break;
+                at = r.loopStart;
+            }
+            body.push_back(out[at]);
+        }
+        // Played at step 1.0 the written wave sounds its pitch times the rate change.
+        r.measuredHz = partialHz(body, s.pitch * ratio / useRatio);
+    }
+
+    double check = 0.0;
+    for (size_t i = from; i < to; ++i) check += double(r.samples[i]) * r.samples[i];
+    r.rms = to > from ? std::sqrt(check / double(to - from)) / 32767.0 : 0.0;
     return r;
 }
 

@@ -1,7 +1,9 @@
-// Turns one SoundFont sample stretch into wave data at the engine's wave rate: resampled
-// with libsamplerate at its best quality, a loop rounded to whole samples (the pitch error
-// returned as a correction), pre-roll before the attack, the 8-sample read guard after the
-// end, and the peak normalised. Build-time tool; build() may run on several threads at once.
+// Turns one SoundFont sample stretch into wave data at the engine's wave rate: DC removed,
+// resampled with libsamplerate at its best quality, the sample's own loop kept and rounded
+// to whole samples (the pitch error returned as a correction), a one-shot kept until it
+// has died away, pre-roll before the attack, the 8-sample read guard after the end, and
+// the loudness brought to a target within the peak's headroom. Build-time tool; build() may run on several
+// threads at once.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,7 @@ struct RegionSource {
     bool loop = false;
     int64_t loopStart = 0, loopEnd = 0; // frames
     double maxSeconds = 4.0;            // one-shots longer than this fade out and stop
-    double maxLoopedSeconds = 1.0;      // a later loop is replaced by one cut here
+    double targetRms = 0.0;             // loudness of the first second (full scale 1.0); 0: peak only
     double pitch = 0.0;                 // Hz of the recorded note, 0 when unpitched
 };
 
@@ -29,7 +31,8 @@ struct Region {
     bool loop = false;
     uint32_t loopStart = 0;      // index within samples
     int32_t pitchCorrection = 0; // 1/128 semitone to subtract: the rate change of a rounded loop
-    double rms = 0.0;            // of the normalised sound (full scale 1.0), for level balance
+    double rms = 0.0;            // of the first second as written (full scale 1.0)
+    double measuredHz = 0.0;     // its fundamental played at step 1.0; 0 when not found
     std::string error;
 };
 

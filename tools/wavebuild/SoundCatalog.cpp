@@ -3,6 +3,7 @@
 #include "engine/tonegen/SoundRecords.h"
 #include "engine/tonegen/SoundSourceLayout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace wavebuild {
@@ -99,7 +100,19 @@ constexpr Kit kKits[] = {
     {40, "Brush Kit", "Brsh", false}, {48, "Orch Kit", "Orch", false},
 };
 
+// Zones a sound may take, and its share when a source's zones are balanced: the acoustic
+// and electric pianos are heard across the whole keyboard and keep most of their samples,
+// the grand piano all of them.
+int zoneShare(int p, int maxZones) {
+    if (maxZones <= 3) return maxZones;
+    if (p == 0) return 60;
+    if (p <= 3) return 24;
+    if (p <= 5) return 16;
+    return std::max(maxZones, 12);
+}
+
 MultisoundPick program(int p, int maxZones = 8, const char* suffix = nullptr) {
+    maxZones = zoneShare(p, maxZones);
     MultisoundPick m;
     m.bank = 0;
     m.program = p;
@@ -110,7 +123,7 @@ MultisoundPick program(int p, int maxZones = 8, const char* suffix = nullptr) {
     return m;
 }
 
-MultisoundPick variant(const Variant& v, int maxZones = 8) {
+MultisoundPick variant(const Variant& v, int maxZones = 12) {
     MultisoundPick m;
     m.bank = v.bank;
     m.program = v.program;

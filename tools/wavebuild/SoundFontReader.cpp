@@ -3,6 +3,7 @@
 #include <libinstpatch/libinstpatch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace wavebuild {
@@ -47,7 +48,7 @@ const SfPreset* SoundFontReader::preset(int bank, int program) const {
 
 bool SoundFontReader::load(const std::string& path) {
     ipatch_init();
-    // The library warns about stereo links it cannot pair; only the left or mono sample is used.
+    // The library warns about stereo links it cannot pair.
     g_log_set_default_handler(dropLibraryWarnings, nullptr);
     GError* err = nullptr;
     IpatchFileHandle* handle = ipatch_file_identify_open(path.c_str(), &err);
@@ -107,15 +108,24 @@ bool SoundFontReader::load(const std::string& path) {
                 if (zone.keyLow > zone.keyHigh || zone.velLow > zone.velHigh) continue;
                 zone.sample = sampleIndex[zz->item];
                 const SfSample& s = samples_[size_t(zone.sample)];
-                zone.root = iv.set(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE)
-                                ? iv.word(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE, 60)
-                                : s.root;
+                // The sample's own pitch unless the instrument zone overrides it (-1: not).
+                const int rootOverride = iv.word(IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE, -1);
+                zone.root = rootOverride >= 0 && rootOverride <= 127 ? rootOverride : s.root;
                 if (zone.root < 0 || zone.root > 127) zone.root = 60;
+                zone.scaleTuning =
+                    iv.word(IPATCH_SF2_GEN_SCALE_TUNE, 100) + pv.word(IPATCH_SF2_GEN_SCALE_TUNE, 0);
+                // The modulation envelope's pitch shift as it holds at its sustain level.
+                const int envToPitch =
+                    iv.word(IPATCH_SF2_GEN_MOD_ENV_TO_PITCH, 0) + pv.word(IPATCH_SF2_GEN_MOD_ENV_TO_PITCH, 0);
+                const int envSustain = std::clamp(iv.word(IPATCH_SF2_GEN_MOD_ENV_SUSTAIN, 0) +
+                                                      pv.word(IPATCH_SF2_GEN_MOD_ENV_SUSTAIN, 0),
+                                                  0, 1000);
                 zone.tuneCents =
                     s.cents +
                     100 * (iv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0) + pv.word(IPATCH_SF2_GEN_COARSE_TUNE, 0)) +
                     iv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0) +
-                    pv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0);
+                    pv.word(IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE, 0) +
+                    int(std::lround(envToPitch * (1000 - envSustain) / 1000.0));
                 zone.attenuation =
                     iv.word(IPATCH_SF2_GEN_ATTENUATION, 0) + pv.word(IPATCH_SF2_GEN_ATTENUATION, 0);
                 const int modes = iv.word(IPATCH_SF2_GEN_SAMPLE_MODES, 0) & 3;

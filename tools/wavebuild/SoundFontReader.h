@@ -22,10 +22,11 @@ struct SfSample {
 
 struct SfZone {
     int keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
-    int sample = -1;     // index into samples()
-    int root = 60;       // root key after override
-    int tuneCents = 0;   // coarse x 100 + fine + sample correction
-    int attenuation = 0; // centibels
+    int sample = -1;       // index into samples()
+    int root = 60;         // root key after override
+    int tuneCents = 0;     // coarse x 100 + fine + sample correction + held modulation-envelope pitch
+    int scaleTuning = 100; // cents per key
+    int attenuation = 0;   // centibels
     bool loop = false;
     int64_t start = 0, end = 0, loopStart = 0, loopEnd = 0; // frames after the offsets
 };

@@ -28,12 +28,13 @@ namespace {
 
 constexpr int kVelocity = 100; // the velocity layer taken from the SoundFont
 constexpr int kDrumKitBank = 128;
-constexpr double kMelodicSeconds = 2.5; // longest one-shot of a multisound
-constexpr double kLoopedSeconds = 1.0;  // sustained sounds keep this much before their loop ends
-constexpr double kDrumSeconds = 2.0;    // longest drum sound
-constexpr double kTargetRms = 0.16;     // zone loudness that levels balance towards
-constexpr uint64_t kMaxWaveBytes = 64ull << 20;
+constexpr double kMelodicSeconds = 12.0;       // longest one-shot of a multisound
+constexpr double kDrumSeconds = 8.0;           // longest drum sound
+constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
+constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
+constexpr int kMaxRetune = 45; // cents a measured fundamental may correct the tuning by
+constexpr int kMaxDown = 5;    // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -91,7 +92,7 @@ int Builder::region(const SfZone& z, double maxSeconds) {
     s.loopStart = z.loopStart;
     s.loopEnd = z.loopEnd;
     s.maxSeconds = maxSeconds;
-    s.maxLoopedSeconds = kLoopedSeconds;
+    s.targetRms = kTargetRms;
     // The recorded note: the root key's frequency less the zone's tuning.
     s.pitch = 440.0 * std::pow(2.0, (z.root - 69) / 12.0 - z.tuneCents / 1200.0);
     const int id = int(regionSources_.size());
@@ -101,17 +102,65 @@ int Builder::region(const SfZone& z, double maxSeconds) {
     return id;
 }
 
-// The zone that plays key at the chosen velocity, preferring a mono or left sample.
+// The zone that plays key at the chosen velocity, preferring a mono or left sample and,
+// where the preset layers samples of very different lengths on the key, the longest (a
+// guitar over the short sine that adds its feedback; of a pair, the first).
 const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
     const SfZone* best = nullptr;
     for (const SfZone& z : p.zones) {
         if (key < z.keyLow || key > z.keyHigh || z.end - z.start < 16) continue;
         const bool layer = z.velLow <= kVelocity && kVelocity <= z.velHigh;
         if (!layer) continue;
-        const int channel = font_.samples()[size_t(z.sample)].channel;
-        if (!best || (font_.samples()[size_t(best->sample)].channel == 2 && channel != 2)) best = &z;
+        if (!best) {
+            best = &z;
+            continue;
+        }
+        const bool right = font_.samples()[size_t(z.sample)].channel == 2;
+        const bool bestRight = font_.samples()[size_t(best->sample)].channel == 2;
+        if ((bestRight && !right) || (bestRight == right && z.end - z.start > 2 * (best->end - best->start)))
+            best = &z;
     }
     return best;
+}
+
+// Samples whose root and tuning the SoundFont's generators define in different ways: the
+// sample's own pitch, an override of the root key, coarse and fine tune, and a pitch
+// shift of the modulation envelope that holds at its sustain level.
+struct TuningCase {
+    int bank, program, key;
+    const char* sample;
+    int root, cents;
+};
+constexpr TuningCase kTuningCases[] = {
+    {0, 0, 60, "P200 Piano D5(L)", 62, 0},   // root override, no tuning
+    {0, 40, 60, "Violin B4(L)", 59, 12},     // override and fine tune
+    {0, 80, 45, "Square Wave A1", 45, 5},    // fine tune
+    {8, 80, 60, "Sine Wave high", 87, -600}, // the modulation envelope holds 6 semitones down
+    {0, 48, 60, "Strings C#5L", 61, 0},      // the first of a pair of mono samples
+};
+
+bool checkTuning(const SoundFontReader& font, std::string& error) {
+    for (const TuningCase& c : kTuningCases) {
+        const SfPreset* p = font.preset(c.bank, c.program);
+        const SfZone* z = nullptr;
+        if (p)
+            for (const SfZone& candidate : p->zones)
+                if (c.key >= candidate.keyLow && c.key <= candidate.keyHigh &&
+                    font.samples()[size_t(candidate.sample)].name == c.sample && !z)
+                    z = &candidate;
+        if (!z) {
+            error = std::string("tuning check: no \"") + c.sample + "\" in preset " + std::to_string(c.bank) +
+                    ":" + std::to_string(c.program);
+            return false;
+        }
+        if (z->root != c.root || z->tuneCents != c.cents) {
+            error = std::string("tuning check: \"") + c.sample + "\" resolves to root " +
+                    std::to_string(z->root) + " and " + std::to_string(z->tuneCents) + " cents, not " +
+                    std::to_string(c.root) + " and " + std::to_string(c.cents);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
@@ -136,6 +185,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         d.root = z->root;
         d.tuneCents = z->tuneCents;
         d.region = region(*z, kMelodicSeconds);
+        if (z->scaleTuning == 0) d.fixedKey = z->root; // every key at the recorded pitch
         out.push_back(d);
     }
     for (ZoneDraft& d : out) {
@@ -196,7 +246,11 @@ DrumDraft Builder::drumSound(const DrumPick& pick) {
     return d;
 }
 
-// Keeps every zone's keys within reach of its root, then merges zones until maxZones remain.
+// Keeps every zone's keys within reach of its root, then merges zones until maxZones
+// remain. A zone goes where its neighbours' roots lie closest together: its keys from
+// kMaxDown below the root above go to the zone above, the rest to the zone below, which
+// plays its sample upward. So no merge plays a sample far below its root, where it loses
+// its brightness.
 void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     std::vector<ZoneDraft> kept;
     for (ZoneDraft z : zones) {
@@ -208,24 +262,55 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     }
     if (!kept.empty())
         kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
-    zones = kept;
+    // A zone cut back below the one before it has no keys left.
+    zones.clear();
+    for (const ZoneDraft& z : kept)
+        if (zones.empty() || z.top > zones.back().top) zones.push_back(z);
+    // Between two zones whose roots lie within their own keys (a multisampled instrument)
+    // the split moves half way between the roots: each sample plays a little below and a
+    // little above its root, rather than only below it.
+    for (size_t i = 0; i + 1 < zones.size(); ++i) {
+        const int low = i == 0 ? 0 : zones[i - 1].top + 1;
+        const ZoneDraft& next = zones[i + 1];
+        const bool ownKeys = zones[i].root >= low && zones[i].root <= zones[i].top;
+        const bool nextOwnKeys = next.root > zones[i].top && next.root <= next.top;
+        if (zones[i].fixedKey < 0 && next.fixedKey < 0 && ownKeys && nextOwnKeys)
+            zones[i].top = (zones[i].root + next.root) / 2;
+    }
     while (int(zones.size()) > std::max(1, maxZones)) {
-        // Drop the narrowest zone whose keys the zone above can take over.
-        int best = -1, bestWidth = 1000;
-        for (size_t i = 0; i + 1 < zones.size(); ++i) {
-            const int low = i == 0 ? 0 : zones[i - 1].top + 1;
-            const int width = zones[i].top - low;
-            if ((i == 0 || zones[i + 1].root - low <= kMaxRoot) && width < bestWidth) {
-                best = int(i);
-                bestWidth = width;
+        int best = -1;
+        int bestCost = 1 << 20;
+        for (size_t i = 0; i < zones.size(); ++i) {
+            int cost;
+            if (i + 1 == zones.size()) {
+                // The last zone: the zone below plays its keys upward.
+                cost = zones[i].top - zones[i - 1].root;
+                if (cost > kMaxRoot) continue;
+            } else if (i == 0) {
+                // The first zone: the zone above plays its keys downward.
+                cost = 1000 + (zones[1].root - 0);
+            } else {
+                const int newTop =
+                    std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
+                if (newTop - zones[i - 1].root > kMaxRoot) continue;
+                cost = zones[i + 1].root - zones[i - 1].root;
             }
+            if (cost < bestCost) best = int(i), bestCost = cost;
         }
         if (best < 0) break;
-        zones.erase(zones.begin() + best);
+        const size_t i = size_t(best);
+        if (i + 1 == zones.size()) {
+            zones[i - 1].top = zones[i].top;
+        } else if (i > 0) {
+            zones[i - 1].top =
+                std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
+        }
+        zones.erase(zones.begin() + long(i));
     }
 }
 
-// Splits the widest zones or merges the narrowest until the sounds hold exactly total zones.
+// Merges zones of the sounds with the most zones for their share, or splits the widest,
+// until the sounds hold exactly total zones.
 void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
     auto count = [&] {
         int n = 0;
@@ -234,8 +319,12 @@ void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
     };
     while (count() > total) {
         MultisoundDraft* most = nullptr;
-        for (MultisoundDraft* m : sounds)
-            if (!most || m->zones.size() > most->zones.size()) most = m;
+        double share = 0;
+        for (MultisoundDraft* m : sounds) {
+            const double s = double(m->zones.size()) / double(std::max(1, m->pick.maxZones));
+            if (m->zones.size() > 1 && s > share) most = m, share = s;
+        }
+        if (!most) break;
         const size_t before = most->zones.size();
         fitZones(most->zones, int(before) - 1);
         if (most->zones.size() == before) break;
@@ -297,10 +386,17 @@ int16_t pitchOffset(int cents, const Region& r) {
     return int16_t(std::clamp<long>(r.pitchCorrection - std::lround(cents * 128.0 / 100.0), -32768, 32767));
 }
 
-int8_t zoneLevel(const Region& r) {
-    // Level factor = level x 330 + 32768 scales the zone linearly around unity.
-    const double gain = r.rms > 1e-6 ? kTargetRms / r.rms : 1.0;
-    return int8_t(std::clamp<long>(std::lround((gain - 1.0) * 32768.0 / 330.0), -99, 99));
+// The pitch offset of a melodic zone. Where the sample's measured fundamental lies within
+// kMaxRetune cents of the pitch that the SoundFont's tuning gives the root key, the offset
+// puts the fundamental on the root key exactly: the recordings of the SoundFont stray by
+// 10-40 cents from equal temperament in places. Otherwise the SoundFont's tuning holds.
+int16_t melodicPitchOffset(const ZoneDraft& z, const Region& r) {
+    const int16_t tuned = pitchOffset(z.tuneCents, r);
+    if (r.measuredHz <= 0) return tuned;
+    const double rootHz = 440.0 * std::pow(2.0, (z.root - 69) / 12.0);
+    const double measured = 1536.0 * std::log2(r.measuredHz / rootHz); // 1/128 semitone
+    if (std::fabs(measured - tuned) > kMaxRetune * 1.28) return tuned;
+    return int16_t(std::lround(measured));
 }
 
 bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
@@ -352,7 +448,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
         wave.insert(wave.end(), regions_[i].samples.begin(), regions_[i].samples.end());
     }
     if (uint64_t(wave.size()) * 2 >= kMaxWaveBytes) {
-        error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 64 MiB";
+        error_ = "wave data of " + std::to_string(wave.size() * 2) + " bytes exceeds 128 MiB";
         return false;
     }
 
@@ -379,8 +475,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 ZoneRecord zr{};
                 zr.topKey = int8_t(z.top);
                 zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
-                zr.level = zoneLevel(r);
-                zr.pitchOffset = pitchOffset(z.tuneCents, r);
+                zr.level = 0; // loudness is balanced in the wave data: the level control keeps its range
+                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r) : melodicPitchOffset(z, r);
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
                 zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
@@ -471,6 +567,11 @@ int main(int argc, char** argv) {
     SoundFontReader font;
     if (!font.load(argv[1])) {
         std::fprintf(stderr, "wavebuild: %s: %s\n", argv[1], font.error().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!checkTuning(font, error)) {
+        std::fprintf(stderr, "wavebuild: %s\n", error.c_str());
         return 1;
     }
     Builder builder(font);

@@ -33,6 +33,13 @@ float ValueGesture::calcLinearSens() const {
     return std::sqrt(float(std::max(resolution, 0)) / 128.0f);
 }
 
+std::string ValueGesture::valueDisplay(int v) const {
+    if (formatter) return formatter->getValueDisplay(v);
+    std::string text = std::to_string(v);
+    if (minValue < 0 && v >= 0) text.insert(text.begin(), '+');
+    return text;
+}
+
 bool ValueGesture::setValue(int v) {
     const bool changed = v != value;
     value = v;

@@ -8,12 +8,15 @@
 #pragma once
 
 #include "platform/ui/Control.h"
+#include "ui/controls/KnobValueFormatter.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace zem {
 
@@ -69,13 +72,18 @@ struct ValueGesture {
     double trackingTime = 0;  // s, the last processed move
     QPointF trackingPosition; // points, the last processed move
     bool isFirstMoveTracking = false;
-    int previousFingerPosition = 0; // quadrant about the centre, see fingerQuadrant
+    int previousFingerPosition = 0;                // quadrant about the centre, see fingerQuadrant
+    std::shared_ptr<KnobValueFormatter> formatter; // may be null
 
     int maxValue() const { return minValue + resolution - 1; }
     int clampValue(int v) const;
     // sqrt(resolution / 128) in single precision: a motion covers the same fraction
     // of the range whatever the resolution.
     float calcLinearSens() const;
+
+    // The label text of `v`: the formatter's, else the number, signed ("%+d") when the
+    // range goes below zero.
+    std::string valueDisplay(int v) const;
 
     // A value set from code (no event): fValue follows it while no touch is tracked.
     // Answers whether the value changed.

@@ -133,5 +133,45 @@ TEST(AppEnvironmentSound, ANoteFromTheScreenSoundsWithinTwoSlices) {
     EXPECT_EQ(f.environment->takeMidiActivity(), 1);
 }
 
+// The note's pitch in Hz, from the rising zero crossings of the left channel after the
+// attack, rendered at whatever rate the environment now runs.
+double measuredPitch(EnvironmentFixture& f, double rate) {
+    f.environment->queueMidi(0, std::vector<uint8_t>{0x90, 69, 100});
+    std::vector<float> signal;
+    for (int slice = 0; slice < 24; ++slice) {
+        f.render(kStart, 1024);
+        signal.insert(signal.end(), f.left.begin(), f.left.begin() + 1024);
+    }
+    f.environment->queueMidi(0, std::vector<uint8_t>{0x80, 69, 0});
+    f.render(kStart, 1024);
+    int crossings = 0;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = signal.size() / 4; i + 1 < signal.size(); ++i) {
+        if (signal[i] <= 0.0f && signal[i + 1] > 0.0f) {
+            if (crossings++ == 0) first = i;
+            last = i;
+        }
+    }
+    if (crossings < 2) return 0.0;
+    return double(crossings - 1) * rate / double(last - first);
+}
+
+TEST(AppEnvironmentSound, ADeviceRateOtherThanAskedKeepsThePitch) {
+    static const test::SineSoundSet sine;
+    EnvironmentFixture f(false);
+    CV9Host* host = f.environment->getHost();
+    ASSERT_NE(host, nullptr);
+    host->setSoundSet(sine.set());
+    host->setMode(kHostModeProgram, 0);
+
+    const double asked = measuredPitch(f, 44100.0);
+    f.environment->sampleRateChanged(48000.0);
+    EXPECT_EQ(f.environment->getSampleRate(), 48000.0f);
+    const double granted = measuredPitch(f, 48000.0);
+    ASSERT_GT(asked, 0.0);
+    // Without the rate change the same note would measure 48,000 / 44,100 higher (+147 cents).
+    EXPECT_NEAR(granted / asked, 1.0, 0.005);
+}
+
 } // namespace
 } // namespace zem

@@ -82,7 +82,8 @@ public:
 // manual main queue only.
 TEST(BridgeRaceTest, TwoProducersAndTheRenderThreadDeliverEveryMessageOnceInOrder) {
     constexpr int kPerProducer = 10'000;
-    constexpr std::size_t kPacing = 512; // producers wait above this many pending records
+    constexpr std::size_t kPacing = 256; // producers wait above this many pending records, so that
+    // the events both producers raise stay well inside the 1,024-entry event ring
     FakeClock clock;
     ManualMainQueue queue;
     NotificationCenter center;

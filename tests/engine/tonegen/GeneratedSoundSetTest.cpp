@@ -2,6 +2,7 @@
 #include "engine/tonegen/BuiltInSoundSet.h"
 
 #include "engine/tonegen/GeneratedSoundTables.h"
+#include "engine/tonegen/SoundRecords.h"
 #include "engine/tonegen/SoundSetCheck.h"
 #include "engine/tonegen/SoundZones.h"
 #include "engine/tonegen/WaveDataStore.h"
@@ -22,7 +23,8 @@ protected:
 TEST_F(GeneratedSoundSetTest, EveryRowFitsTheWaveDataAndFollowsTheLayoutRules) {
     ASSERT_NE(set.waveData, nullptr) << "the build writes " << ZEM_RESOURCE_DIR << "/v9pl.dat";
     EXPECT_EQ(set.waveSampleCount, generated::kWaveSampleCount);
-    EXPECT_LT(uint64_t(set.waveSampleCount) * 2, 64ull << 20);
+    // Every sample index must fit the 26 bits of a loop start.
+    EXPECT_LE(uint64_t(set.waveSampleCount), uint64_t(kLoopStartMask) + 1);
     const std::vector<std::string> faults =
         SoundSetCheck::faults(set, {BuiltInSoundSet::multisoundNames(), BuiltInSoundSet::drumSoundNames()});
     for (const std::string& f : faults) ADD_FAILURE() << f;

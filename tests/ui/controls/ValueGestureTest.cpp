@@ -284,6 +284,17 @@ TEST(ValueGesture, AGestureModeChangeTakesEffectAtTheNextMove) {
     EXPECT_EQ(rotarySteps, 1);
 }
 
+TEST(ValueGesture, ValueDisplay) {
+    ValueGesture g;
+    EXPECT_EQ(g.valueDisplay(5), "5");
+    g.minValue = -64;
+    EXPECT_EQ(g.valueDisplay(5), "+5");
+    EXPECT_EQ(g.valueDisplay(0), "+0");
+    EXPECT_EQ(g.valueDisplay(-5), "-5");
+    g.formatter = std::make_shared<PanKnobValueFormatter>();
+    EXPECT_EQ(g.valueDisplay(0), "L50");
+}
+
 TEST(ValueGesture, MicrosecondsRoundTheMillisecondStamps) {
     EXPECT_EQ(ValueGesture::micros(0.205) - ValueGesture::micros(0.085), 120000);
     EXPECT_EQ(ValueGesture::micros(3.19) - ValueGesture::micros(3.07), 120000);

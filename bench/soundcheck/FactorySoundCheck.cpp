@@ -1,0 +1,440 @@
+// zem-soundcheck: plays the factory programs or combinations of one bank through the
+// plug-in object and prints what it measures, one line per program or combination:
+//   zem-soundcheck programs BANK | combinations BANK
+// A program plays middle C held (loudness, DC, envelope ripple, auto vibrato, tuning),
+// middle C at velocities 20 and 127 (dynamic range), middle C with the wheel up (wheel
+// vibrato) and keys 36-96 (tuning across the keyboard). A combination plays middle C,
+// C1 and C6 (loudness, left-right balance, DC) and, where a track switches by velocity,
+// the two velocities either side of the switch. The pass bounds are applied by
+// bench/check_factory_programs.sh over the lines of every bank.
+#include "engine/host/CardBankTables.h"
+#include "engine/plugin/CV9Vst.h"
+#include "tools/presetbuild/FactoryBanks.h"
+#include "tools/presetbuild/ProgramDesign.h"
+#include "tools/presetbuild/SoundRecipes.h"
+#include "tools/wavebuild/SoundCatalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zem;
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 256;
+
+struct Stereo {
+    std::vector<float> left, right;
+    size_t size() const { return left.size(); }
+};
+
+class Player {
+public:
+    bool start(int mode) {
+        plugin_ = std::make_unique<CV9Vst>(nullptr);
+        if (!plugin_->initializeInstance()) return false;
+        plugin_->setSampleRate(float(kRate));
+        plugin_->setBlockSize(kBlock);
+        plugin_->resume();
+        host()->setMode(mode, 0);
+        return true;
+    }
+    CV9Host* host() { return plugin_->getHost(); }
+
+    void send(uint8_t status, uint8_t a, uint8_t b) {
+        VstMidiEvent event{};
+        event.type = kVstMidiType;
+        event.byteSize = int32_t(sizeof event);
+        event.midiData[0] = char(status);
+        event.midiData[1] = char(a);
+        event.midiData[2] = char(b);
+        VstEvent* list[1] = {reinterpret_cast<VstEvent*>(&event)};
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events = list;
+        plugin_->processEvents(&events);
+    }
+
+    void render(Stereo& out, double seconds) {
+        const size_t frames = size_t(seconds * kRate);
+        float l[kBlock], r[kBlock];
+        float* outputs[2] = {l, r};
+        for (size_t done = 0; done < frames; done += kBlock) {
+            const int n = int(std::min<size_t>(kBlock, frames - done));
+            plugin_->processReplacing(nullptr, outputs, n);
+            out.left.insert(out.left.end(), l, l + n);
+            out.right.insert(out.right.end(), r, r + n);
+        }
+    }
+
+    // Renders until the output has stayed below -96 dBFS for 50 ms (at most `limit` s).
+    void settle(double limit) {
+        float l[kBlock], r[kBlock];
+        float* outputs[2] = {l, r};
+        int quiet = 0;
+        for (double t = 0; t < limit && quiet < int(0.05 * kRate); t += kBlock / kRate) {
+            plugin_->processReplacing(nullptr, outputs, kBlock);
+            float peak = 0;
+            for (int i = 0; i < kBlock; ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
+            quiet = peak < 1.6e-5f ? quiet + kBlock : 0;
+        }
+    }
+
+    // A note held for `hold` seconds, rendered with `after` seconds of its release.
+    Stereo note(int key, int velocity, double hold, double after, int wheel = 0) {
+        Stereo s;
+        send(0xB0, 1, uint8_t(wheel));
+        send(0x90, uint8_t(key), uint8_t(velocity));
+        render(s, hold);
+        send(0x80, uint8_t(key), 0);
+        render(s, after);
+        send(0xB0, 1, 0);
+        settle(6.0);
+        return s;
+    }
+
+    void stop() {
+        if (plugin_) plugin_->terminateInstance();
+    }
+
+private:
+    std::unique_ptr<CV9Vst> plugin_;
+};
+
+double db(double x) {
+    return 20.0 * std::log10(std::max(x, 1e-12));
+}
+
+// RMS of both channels over [from, to) seconds.
+double rms(const Stereo& s, double from, double to) {
+    const size_t a = std::min(s.size(), size_t(from * kRate)), b = std::min(s.size(), size_t(to * kRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i)
+        sum += 0.5 * (double(s.left[i]) * s.left[i] + double(s.right[i]) * s.right[i]);
+    return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+}
+
+double channelRms(const std::vector<float>& x, double from, double to) {
+    const size_t a = std::min(x.size(), size_t(from * kRate)), b = std::min(x.size(), size_t(to * kRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(x[i]) * x[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+}
+
+// The loudest 50 ms of [from, to).
+double peakFrameRms(const Stereo& s, double from, double to) {
+    double best = 0;
+    for (double t = from; t + 0.05 <= to; t += 0.025) best = std::max(best, rms(s, t, t + 0.05));
+    return best;
+}
+
+// Loudness: the loudest 100 ms of the first second, so that a short hit and a held
+// sound that reach the same level count the same.
+double loudness(const Stereo& s) {
+    double best = 0;
+    for (double t = 0; t + 0.1 <= 1.0; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
+    return db(best);
+}
+
+// Largest |mean| of a channel, as dBFS.
+double dcLevel(const Stereo& s) {
+    double l = 0, r = 0;
+    for (size_t i = 0; i < s.size(); ++i) l += s.left[i], r += s.right[i];
+    const double n = std::max<double>(1, double(s.size()));
+    return db(std::max(std::fabs(l / n), std::fabs(r / n)));
+}
+
+// Peak-to-peak residual of the 50 ms RMS levels in dB about their straight-line fit.
+double ripple(const Stereo& s, double from, double to) {
+    std::vector<double> t, y;
+    for (double x = from; x + 0.05 <= to; x += 0.025) {
+        t.push_back(x);
+        y.push_back(db(rms(s, x, x + 0.05)));
+    }
+    if (t.size() < 3) return 0;
+    double mt = 0, my = 0;
+    for (size_t i = 0; i < t.size(); ++i) mt += t[i], my += y[i];
+    mt /= double(t.size()), my /= double(t.size());
+    double sxy = 0, sxx = 0;
+    for (size_t i = 0; i < t.size(); ++i) sxy += (t[i] - mt) * (y[i] - my), sxx += (t[i] - mt) * (t[i] - mt);
+    const double slope = sxx > 0 ? sxy / sxx : 0;
+    double lo = 1e9, hi = -1e9;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const double r = y[i] - (my + slope * (t[i] - mt));
+        lo = std::min(lo, r), hi = std::max(hi, r);
+    }
+    return hi - lo;
+}
+
+// Fundamental frequency of a mono window by the YIN difference function; 0 when the
+// window is not periodic enough.
+double yin(const std::vector<float>& x, size_t at, size_t window, double lowHz, double highHz) {
+    const size_t minLag = size_t(kRate / highHz), maxLag = size_t(kRate / lowHz);
+    if (at + window + maxLag + 2 > x.size()) return 0;
+    std::vector<double> d(maxLag + 2, 0.0);
+    for (size_t lag = 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0;
+        for (size_t i = 0; i < window; ++i) {
+            const double diff = double(x[at + i]) - x[at + i + lag];
+            sum += diff * diff;
+        }
+        d[lag] = sum;
+    }
+    std::vector<double> dp(maxLag + 2, 1.0);
+    double running = 0;
+    for (size_t lag = 1; lag <= maxLag + 1; ++lag) {
+        running += d[lag];
+        dp[lag] = running > 0 ? d[lag] * double(lag) / running : 1.0;
+    }
+    // The first dip under the threshold, else the deepest dip when it is deep enough.
+    size_t best = 0, deepest = 0;
+    for (size_t lag = std::max<size_t>(minLag, 2); lag <= maxLag; ++lag) {
+        if (!deepest || dp[lag] < dp[deepest]) deepest = lag;
+        if (dp[lag] < 0.2) {
+            while (lag + 1 <= maxLag && dp[lag + 1] < dp[lag]) ++lag;
+            best = lag;
+            break;
+        }
+    }
+    if (!best && deepest && dp[deepest] < 0.5) best = deepest;
+    if (!best) return 0;
+    const double a = dp[best - 1], b = dp[best], c = dp[best + 1];
+    const double den = a - 2 * b + c;
+    const double shift = std::fabs(den) > 1e-12 ? 0.5 * (a - c) / den : 0.0;
+    return kRate / (double(best) + std::clamp(shift, -1.0, 1.0));
+}
+
+std::vector<float> mono(const Stereo& s) {
+    std::vector<float> m(s.size());
+    for (size_t i = 0; i < s.size(); ++i) m[i] = 0.5f * (s.left[i] + s.right[i]);
+    return m;
+}
+
+double keyHz(int key) {
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
+
+// Pitch track in cents against key over [from, to): hop 10 ms.
+std::vector<double> pitchTrack(const Stereo& s, int key, double from, double to) {
+    const std::vector<float> m = mono(s);
+    const double f = keyHz(key);
+    const size_t window = size_t(std::max(3.0 * kRate / f, 0.02 * kRate));
+    std::vector<double> cents;
+    for (double t = from; t < to; t += 0.01) {
+        const double hz = yin(m, size_t(t * kRate), window, f / 1.45, f * 1.45);
+        if (hz > 0) cents.push_back(1200.0 * std::log2(hz / f));
+    }
+    return cents;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Half the spread between the 5th and 95th percentiles of a pitch track, in cents.
+double vibratoDepth(std::vector<double> v) {
+    if (v.size() < 10) return NAN;
+    std::sort(v.begin(), v.end());
+    return 0.5 * (v[v.size() * 95 / 100] - v[v.size() * 5 / 100]);
+}
+
+// The pitch of the fundamental partial in cents against key: the strongest bin of a
+// Hann-windowed DFT over [from, to) within 40 cents of the coarse YIN estimate, in
+// 1-cent steps. A partial's own frequency, unlike the period, is not pulled by the
+// stretched upper partials of a piano string.
+double fundamentalCents(const Stereo& s, int key, double from, double to, double coarse) {
+    if (std::isnan(coarse)) return NAN;
+    const std::vector<float> m = mono(s);
+    const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
+    if (b <= a + 64) return coarse;
+    const size_t n = b - a;
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
+    double best = coarse, bestPower = -1;
+    for (double c = coarse - 40; c <= coarse + 40; c += 1.0) {
+        const double omega = 2 * M_PI * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
+        const double k = 2 * std::cos(omega);
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double s0 = w[i] + k * s1 - s2;
+            s2 = s1, s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > bestPower) bestPower = power, best = c;
+    }
+    return best;
+}
+
+// A fingerprint of a render: its level in whole dB, left and right, over 40 ms frames.
+// Two programs that play the same samples the same way match, whatever state an effect
+// kept from the program before (the phase of a chorus, say).
+uint64_t fingerprintOf(const Stereo& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (double t = 0.04; t + 0.04 <= double(s.size()) / kRate; t += 0.04) {
+        for (const std::vector<float>* c : {&s.left, &s.right}) {
+            const uint64_t v = uint64_t(int64_t(std::lround(db(channelRms(*c, t, t + 0.04)))) + 1000);
+            h = (h ^ v) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The sound family of a program: the OSC 1 multisound's General MIDI program, "Drums"
+// for a drums program.
+std::string familyOf(const ProgramRecord& p, int& generalProgram) {
+    const uint8_t* b = p.bytes();
+    generalProgram = -1;
+    if (b[13] == 2) return "Drums";
+    const std::vector<wavebuild::MultisoundPick> picks = wavebuild::multisoundPicks(b[15]);
+    if (b[16] >= picks.size()) return "Unknown";
+    const wavebuild::MultisoundPick& pick = picks[b[16]];
+    generalProgram = pick.bank == 128 ? -1 : pick.program;
+    return presetbuild::familyOf(pick.program, pick.bank == 128).family;
+}
+
+// Families whose sounds have a definite pitch on every key.
+bool pitched(const std::string& family, int generalProgram) {
+    static const char* const kUnpitched[] = {"Drums", "Kit", "Perc", "Effect", "Timpani", "Orch Hit"};
+    for (const char* u : kUnpitched)
+        if (family == u) return false;
+    // Agogo, woodblock, taiko, melodic and synth drums, reverse cymbal: struck or noisy.
+    if (generalProgram >= 113 && generalProgram <= 119) return false;
+    // Glockenspiel, tubular bells, tinkle bell: the strike note is no partial's frequency.
+    return generalProgram != 9 && generalProgram != 14 && generalProgram != 112;
+}
+
+std::string spaced(const std::string& name) {
+    std::string s = name;
+    for (char& c : s)
+        if (c == ' ') c = '_';
+    return s.empty() ? "-" : s;
+}
+
+void checkProgram(Player& player, int bank, int index, const ProgramRecord& record) {
+    player.host()->selectProgram(0, bank, index, 0);
+    player.settle(0.2);
+    int generalProgram = -1;
+    const std::string family = familyOf(record, generalProgram);
+    const bool tonal = pitched(family, generalProgram);
+    const uint8_t* b = record.bytes();
+    // Sustaining: the VDA EG holds at least three quarters of its level.
+    const bool sustaining = b[13] != 2 && b[114 + 5] >= 75;
+    const uint8_t insert = b[ProgramRecord::kInsertEffect];
+    // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
+    // ensemble, rotary; and two oscillators, which beat.
+    const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
+
+    // A drums program plays its snare (key 38), everything else middle C.
+    const int heldKey = b[13] == 2 ? 38 : 60;
+    const Stereo held = player.note(heldKey, 100, 2.5, 1.0);
+    const double level = loudness(held);
+    const double balance = db(channelRms(held.right, 0.05, 1.0)) - db(channelRms(held.left, 0.05, 1.0));
+    const double dc = dcLevel(held);
+    const double rip = ripple(held, 1.0, 2.45);
+    const double autoVib = tonal ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
+    double tuneWorst = 0;
+    int tuneKey = 60;
+    double tuneAt60 =
+        tonal ? fundamentalCents(held, 60, 0.15, 1.0, median(pitchTrack(held, 60, 0.15, 1.0))) : NAN;
+    const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
+    const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
+    const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
+    double wheelVib = NAN;
+    if (tonal) {
+        const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
+        wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
+        tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
+        for (int key : {36, 48, 72, 84, 96}) {
+            const Stereo s = player.note(key, 100, 0.7, 0.0);
+            const double c = fundamentalCents(s, key, 0.12, 0.6, median(pitchTrack(s, key, 0.12, 0.6)));
+            const double e = std::isnan(c) ? 1e3 : c;
+            if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
+        }
+    }
+    std::printf(
+        "program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
+        "ripple=%.1f vibrato=%.1f wheel=%.1f velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
+        "hash=%016llx\n",
+        bank, index, spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
+        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip, autoVib,
+        wheelVib, velRange, tuneWorst, tuneKey, balance, int(insert),
+        static_cast<unsigned long long>(fingerprintOf(held)));
+}
+
+void checkCombination(Player& player, int bank, int index, const presetbuild::CombinationHead& head) {
+    player.host()->selectCombination(bank, index);
+    player.settle(0.2);
+    int tracks = 0, switchVelocity = 0;
+    std::string programs;
+    for (int t = 0; t < 8; ++t) {
+        const uint8_t* track =
+            head.bytes + offsetof(CombinationRecord, tracks) + size_t(t) * sizeof(TrackRecord);
+        if (track[TrackRecord::kChannel] & TrackRecord::kTrackOffBit) continue;
+        ++tracks;
+        if (!programs.empty()) programs += ',';
+        programs += std::to_string(track[TrackRecord::kIndex]);
+        if (track[11] > 1) switchVelocity = track[11];
+    }
+    const Stereo middle = player.note(60, 100, 1.5, 1.5);
+    const double level = loudness(middle);
+    const double balance = db(channelRms(middle.right, 0.05, 1.0)) - db(channelRms(middle.left, 0.05, 1.0));
+    const double dc = dcLevel(middle);
+    double worstBalance = balance;
+    for (int key : {36, 84}) {
+        const Stereo s = player.note(key, 100, 0.8, 0.0);
+        const double b = db(channelRms(s.right, 0.05, 0.8)) - db(channelRms(s.left, 0.05, 0.8));
+        if (std::fabs(b) > std::fabs(worstBalance)) worstBalance = b;
+    }
+    double jump = 0;
+    if (switchVelocity > 1) {
+        const Stereo below = player.note(60, switchVelocity - 1, 0.5, 0.0);
+        const Stereo above = player.note(60, switchVelocity, 0.5, 0.0);
+        jump = db(peakFrameRms(above, 0, 0.5)) - db(peakFrameRms(below, 0, 0.5));
+    }
+    std::printf(
+        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f programs=%s\n",
+        bank, index,
+        spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(head.bytes), 12))).c_str(),
+        tracks, level, dc, worstBalance, switchVelocity, jump, programs.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "programs") != 0 && std::strcmp(argv[1], "combinations") != 0)) {
+        std::fprintf(stderr, "usage: zem-soundcheck programs|combinations BANK\n");
+        return 2;
+    }
+    const bool programs = std::strcmp(argv[1], "programs") == 0;
+    const int bank = std::atoi(argv[2]);
+    if (bank < 0 || bank >= kCardBankCount) return 2;
+    const presetbuild::FactoryBanks banks = presetbuild::designFactoryBanks();
+    Player player;
+    if (!player.start(programs ? 2 : 0)) {
+        std::fprintf(stderr, "zem-soundcheck: the engine did not start\n");
+        return 2;
+    }
+    if (programs) {
+        // Places the bank lists; a later-model card's places 20-99 repeat bank 26.
+        int count = CardBankTables::kProgramCount[bank];
+        if (bank > kFirstLaterModelBank && bank <= kLastLaterModelBank) count = std::min(count, 20);
+        for (int i = 0; i < count && i < int(banks.programs[bank].size()); ++i)
+            checkProgram(player, bank, i, banks.programs[bank][size_t(i)]);
+    } else {
+        for (int c = 0; c < int(banks.combinations[bank].size()); ++c)
+            checkCombination(player, bank, c, banks.combinations[bank][size_t(c)]);
+    }
+    std::fflush(stdout);
+    player.stop();
+    return 0;
+}
