@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,146 @@ void drawJumelPadLed(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(centre, 57, 57);
+}
+
+// The keyboard strip's keys, at the strip's own size: fifteen white keys across 914
+// points. Black keys are as wide as white ones and cover the top of their neighbours.
+constexpr double kKeyWidth = 914.0 / 15;
+constexpr double kWhiteKeyHeight = 251;
+constexpr double kBlackKeyHeight = 175;
+const QColor kLime(216, 255, 134);
+const QColor kLimeDeep(132, 177, 39);
+
+// Which part of a white key's top shows between its neighbours' black keys, from the
+// left edge of the key in points.
+struct TopSpan {
+    double left;
+    double right;
+};
+
+TopSpan whiteKeyTop(char letter) {
+    const double half = kKeyWidth / 2;
+    switch (letter) {
+    case 'C':
+    case 'F':
+        return {0, half - 3};
+    case 'D':
+        return {half - 3, half + 8};
+    case 'E':
+    case 'B':
+        return {half + 8, kKeyWidth};
+    case 'G':
+        return {half - 3, half + 2};
+    case 'A':
+        return {half + 2, half + 8};
+    default:
+        return {half - 3, kKeyWidth}; // the top G, with no black key to its right
+    }
+}
+
+void drawWhiteKey(QPainter& p, char letter, bool on) {
+    // Ivory (lime when held) with a dark seam on the right and a rounded foot; clear
+    // where the neighbouring black keys lie.
+    const TopSpan top = whiteKeyTop(letter);
+    const double right = kKeyWidth - 1; // the seam
+    QPainterPath shape;
+    shape.moveTo(top.left, 0);
+    shape.lineTo(std::min(top.right, right), 0);
+    shape.lineTo(std::min(top.right, right), kBlackKeyHeight);
+    shape.lineTo(right, kBlackKeyHeight);
+    shape.lineTo(right, kWhiteKeyHeight - 5);
+    shape.quadTo(right, kWhiteKeyHeight, right - 5, kWhiteKeyHeight);
+    shape.lineTo(5, kWhiteKeyHeight);
+    shape.quadTo(0, kWhiteKeyHeight, 0, kWhiteKeyHeight - 5);
+    shape.lineTo(0, kBlackKeyHeight);
+    shape.lineTo(top.left, kBlackKeyHeight);
+    shape.closeSubpath();
+    QLinearGradient face(0, 0, 0, kWhiteKeyHeight);
+    if (on) {
+        face.setColorAt(0, kLime.darker(115));
+        face.setColorAt(0.8, kLime);
+        face.setColorAt(1, kLimeDeep);
+    } else {
+        face.setColorAt(0, QColor(214, 210, 198));
+        face.setColorAt(0.8, QColor(246, 243, 232));
+        face.setColorAt(1, QColor(200, 196, 184));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawPath(shape);
+    // The seam and a soft shade along it.
+    p.fillRect(QRectF(right, top.right >= right ? 0 : kBlackKeyHeight, 1,
+                      top.right >= right ? kWhiteKeyHeight : kWhiteKeyHeight - kBlackKeyHeight),
+               QColor(40, 40, 40));
+    p.fillRect(QRectF(right - 2, kBlackKeyHeight, 2, kWhiteKeyHeight - kBlackKeyHeight - 4),
+               QColor(0, 0, 0, 40));
+}
+
+void drawBlackKey(QPainter& p, bool on) {
+    // Dark across the whole key rectangle, a raised cap inside it; the cap glows lime when held.
+    p.fillRect(QRectF(0, 0, kKeyWidth, kBlackKeyHeight), QColor(14, 14, 16));
+    const QRectF cap(6, 0, kKeyWidth - 12, kBlackKeyHeight - 12);
+    QLinearGradient face(0, 0, 0, cap.bottom());
+    if (on) {
+        face.setColorAt(0, kLimeDeep.darker(160));
+        face.setColorAt(1, kLimeDeep);
+    } else {
+        face.setColorAt(0, QColor(30, 30, 33));
+        face.setColorAt(1, QColor(62, 62, 68));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawRoundedRect(cap, 3, 3);
+    // The cap's front edge.
+    p.fillRect(QRectF(cap.left() + 2, cap.bottom() - 3, cap.width() - 4, 2), on ? kLime : QColor(90, 90, 96));
+}
+
+// The wheel: 128 frames of 15 x 160 points one above the other, frame 0 at the top
+// showing the maximum. A dark ribbed cylinder turned by the value, with a lime mark on
+// the spot that faces the front at the centre value.
+constexpr double kWheelWidth = 15;
+constexpr double kWheelFrameHeight = 160;
+constexpr int kWheelFrames = 128;
+
+void drawWheelFrame(QPainter& p, double turn) {
+    // turn: -1 at the minimum, +1 at the maximum.
+    const double radius = kWheelFrameHeight / 2;
+    const double centre = kWheelFrameHeight / 2;
+    QLinearGradient body(0, 0, 0, kWheelFrameHeight);
+    body.setColorAt(0, QColor(8, 8, 8));
+    body.setColorAt(0.5, QColor(64, 64, 66));
+    body.setColorAt(1, QColor(8, 8, 8));
+    p.fillRect(QRectF(0, 0, kWheelWidth, kWheelFrameHeight), body);
+    const double pi = 3.14159265358979323846;
+    const double phase = turn * 50 * pi / 180; // the mark's angle from the front
+    const double step = 9 * pi / 180;
+    for (int k = -12; k <= 12; ++k) {
+        const double angle = phase + k * step;
+        if (std::abs(angle) >= pi / 2 - 0.05) continue;
+        const double y = centre - radius * std::sin(angle);
+        const double facing = std::cos(angle);
+        if (k == 0) {
+            p.fillRect(QRectF(1, y - 1.5 * facing, kWheelWidth - 2, 3 * facing), kLime);
+            continue;
+        }
+        p.fillRect(QRectF(0, y - 0.6 * facing, kWheelWidth, 1.2 * facing), QColor(0, 0, 0, 220));
+        QColor shine(120, 120, 124);
+        shine.setAlphaF(float(0.8 * facing));
+        p.fillRect(QRectF(0, y + 0.6 * facing, kWheelWidth, 0.6 * facing), shine);
+    }
+    // The slot's edges.
+    p.fillRect(QRectF(0, 0, 1, kWheelFrameHeight), QColor(0, 0, 0, 160));
+    p.fillRect(QRectF(kWheelWidth - 1, 0, 1, kWheelFrameHeight), QColor(0, 0, 0, 160));
+}
+
+void drawWheel(QPainter& p) {
+    for (int f = 0; f < kWheelFrames; ++f) {
+        p.save();
+        p.translate(0, f * kWheelFrameHeight);
+        p.setClipRect(QRectF(0, 0, kWheelWidth, kWheelFrameHeight));
+        drawWheelFrame(p, 1 - 2.0 * f / (kWheelFrames - 1));
+        p.restore();
+    }
 }
 
 // Waveform pictures, 40 x 22: one period of the wave as a 2-point stroke, centred,
@@ -216,6 +357,42 @@ const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
     {"JumelPadLed", QSizeF(114, 114), drawJumelPadLed},
+    {"Keyboard_White_C-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'C', false); }},
+    {"Keyboard_White_C-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'C', true); }},
+    {"Keyboard_White_D-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'D', false); }},
+    {"Keyboard_White_D-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'D', true); }},
+    {"Keyboard_White_E-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'E', false); }},
+    {"Keyboard_White_E-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'E', true); }},
+    {"Keyboard_White_F-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'F', false); }},
+    {"Keyboard_White_F-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'F', true); }},
+    {"Keyboard_White_G-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'G', false); }},
+    {"Keyboard_White_G-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'G', true); }},
+    {"Keyboard_White_A-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'A', false); }},
+    {"Keyboard_White_A-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'A', true); }},
+    {"Keyboard_White_B-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'B', false); }},
+    {"Keyboard_White_B-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, 'B', true); }},
+    {"Keyboard_White_C2-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, '2', false); }},
+    {"Keyboard_White_C2-on-Zem", QSizeF(kKeyWidth, kWhiteKeyHeight),
+     [](QPainter& p) { drawWhiteKey(p, '2', true); }},
+    {"Keyboard_Black_Off-Zem", QSizeF(kKeyWidth, kBlackKeyHeight),
+     [](QPainter& p) { drawBlackKey(p, false); }},
+    {"Keyboard_Black_On-Zem", QSizeF(kKeyWidth, kBlackKeyHeight), [](QPainter& p) { drawBlackKey(p, true); }},
+    {"Wheel", QSizeF(kWheelWidth, kWheelFrameHeight* kWheelFrames), drawWheel},
     {"Waveform_Sine_On", kWaveSize, [](QPainter& p) { drawSine(p, true); }},
     {"Waveform_Sine_Off", kWaveSize, [](QPainter& p) { drawSine(p, false); }},
     {"Waveform_Triangle_On", kWaveSize, [](QPainter& p) { drawTriangle(p, true); }},
@@ -234,6 +411,13 @@ const Picture kPictures[] = {
 };
 
 } // namespace
+
+// Under ThreadSanitizer: Qt's raster engine shares large fills with its own thread
+// pool, and Qt is not instrumented, so the sanitizer cannot see how those threads hand
+// over; their accesses inside Qt are not this tool's races.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\n";
+}
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -254,7 +438,9 @@ int main(int argc, char** argv) {
         {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            p.scale(kScale, kScale);
+            // A size of fractional pixels is stretched to the whole pixels, so that an
+            // image that fills its rectangle has no half-covered edge.
+            p.scale(pixels.width() / picture.size.width(), pixels.height() / picture.size.height());
             picture.draw(p);
         }
         image = image.convertToFormat(QImage::Format_ARGB32);
