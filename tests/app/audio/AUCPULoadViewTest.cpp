@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -169,14 +170,24 @@ TEST(ProcessorStatisticsTest, ASpinningThreadShowsInTheUsage) {
     EXPECT_GE(processorCoreCount(), 1);
     EXPECT_EQ(processorCoreCount(), processorCoreCount());
     EXPECT_EQ(processCpuUsage(), 0.0f); // the process's first call; later ones measure from the previous
-    std::atomic<bool> stop{false};
+    const auto start = std::chrono::steady_clock::now();
+    // The thread spins until it has had 100 ms of processor time itself, however busy the
+    // machine is, so the usage must show at least its share of the time that passed.
+    double spinSeconds = 0.0;
     std::thread spinner([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (!stop.load() && std::chrono::steady_clock::now() < end) {
-        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        timespec used{};
+        do {
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+            spinSeconds = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+        } while (spinSeconds < 0.1 && std::chrono::steady_clock::now() < limit);
     });
     spinner.join();
-    EXPECT_GT(processCpuUsage(), 0.3f); // lenient: the machine may be busy
+    const float usage = processCpuUsage();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GT(wall, 0.0);
+    EXPECT_GE(usage, 0.9 * spinSeconds / wall) << "spun " << spinSeconds << " s in " << wall << " s";
+    EXPECT_GT(usage, 0.0f);
 }
 
 } // namespace
