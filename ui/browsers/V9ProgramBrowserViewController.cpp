@@ -10,6 +10,8 @@
 #include "app/documents/V9EditBuffer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
+#include "ui/browsers/V9FilterSelector.h"
+#include "ui/browsers/V9ProgramRenameView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
@@ -151,13 +153,17 @@ ui::View* V9ProgramBrowserViewController::createCardView(const QRectF& frame) {
     return new ui::View(frame);
 }
 ui::View* V9ProgramBrowserViewController::createFilterView(const QRectF& frame) {
-    return new ui::View(frame);
+    auto* filter = new V9FilterSelector(frame);
+    filter->setProtocol(this);
+    return filter;
 }
 ui::View* V9ProgramBrowserViewController::createSoundView(const QRectF& frame) {
     return new ui::View(frame);
 }
 ui::View* V9ProgramBrowserViewController::createRenameView(const QRectF& frame) {
-    return new ui::View(frame);
+    auto* editor = new V9ProgramRenameView(frame);
+    editor->setDelegate(this);
+    return editor;
 }
 ui::ViewController* V9ProgramBrowserViewController::createGLCardViewController() {
     return nullptr;
