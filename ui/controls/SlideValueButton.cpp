@@ -208,7 +208,8 @@ void SlideValueButton::changeValueByFlick(int v) {
 
 void SlideValueButton::touchesBegan(const ui::TouchSet& touches, const ui::TouchEvent& event) {
     if (touches.empty()) return;
-    const GestureEvents events = gesture.touchBegan(event.timestamp(), touches.front()->locationIn(this), hitRect());
+    const GestureEvents events =
+        gesture.touchBegan(event.timestamp(), touches.front()->locationIn(this), hitRect());
     setNeedsDisplay();
     sendGestureEvents(*this, events);
 }

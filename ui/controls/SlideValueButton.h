@@ -52,7 +52,9 @@ public:
     ui::EdgeInsets valueInsets() const { return labelInsets; }
     void setValueInsets(const ui::EdgeInsets& insets) { labelInsets = insets; } // used when the label is made
     std::shared_ptr<KnobValueFormatter> formatter() const { return gesture.formatter; }
-    void setFormatter(std::shared_ptr<KnobValueFormatter> formatter) { gesture.formatter = std::move(formatter); }
+    void setFormatter(std::shared_ptr<KnobValueFormatter> formatter) {
+        gesture.formatter = std::move(formatter);
+    }
     bool detailEditEnabled() const { return detailEdit; }
     void setDetailEditEnabled(bool enabled) { detailEdit = enabled; }
     QString parameterName() const { return name; } // the numeric entry's message

@@ -42,7 +42,9 @@ public:
     ui::EdgeInsets sliderInsets() const { return barInsets; }
     void setSliderInsets(const ui::EdgeInsets& insets); // re-places both bars
     ui::EdgeInsets valueInsets() const { return labelInsets; }
-    void setValueInsets(const ui::EdgeInsets& insets) { labelInsets = insets; } // used when the labels are made
+    void setValueInsets(const ui::EdgeInsets& insets) {
+        labelInsets = insets;
+    } // used when the labels are made
     std::shared_ptr<KnobValueFormatter> formatter() const { return gesture.formatter; }
     void setFormatter(std::shared_ptr<KnobValueFormatter> formatter); // refreshes the labels
 

@@ -150,7 +150,8 @@ void ValueSlider::changeValueByFlick(int v) {
 
 void ValueSlider::touchesBegan(const ui::TouchSet& touches, const ui::TouchEvent& event) {
     if (touches.empty()) return;
-    const GestureEvents events = gesture.touchBegan(event.timestamp(), touches.front()->locationIn(this), hitRect());
+    const GestureEvents events =
+        gesture.touchBegan(event.timestamp(), touches.front()->locationIn(this), hitRect());
     setNeedsDisplay();
     sendGestureEvents(*this, events);
 }

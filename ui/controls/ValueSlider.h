@@ -42,7 +42,9 @@ public:
     float hintWidth() const { return markWidth; }                               // points
     void setHintWidth(float width) { markWidth = width; }                       // used at the next placement
     std::shared_ptr<KnobValueFormatter> formatter() const { return gesture.formatter; }
-    void setFormatter(std::shared_ptr<KnobValueFormatter> formatter) { gesture.formatter = std::move(formatter); }
+    void setFormatter(std::shared_ptr<KnobValueFormatter> formatter) {
+        gesture.formatter = std::move(formatter);
+    }
 
     ui::View* backgroundView() const { return background; }
     ui::View* tipView() const { return tip; }

@@ -1,5 +1,5 @@
-#include "harness/UiTest.h"
 #include "ui/controls/MultiDragView.h"
+#include "harness/UiTest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +127,7 @@ TEST_F(MultiDrag, EachStepMovesBySquaredSpeedWithSign) {
         EXPECT_NEAR(v->fValue().x, 50 + std::abs(sx) * sx, 1e-4) << "the first move already drags";
         EXPECT_NEAR(v->fValue().y, 50 + std::abs(sy) * sy, 1e-4);
         EXPECT_EQ(v->iValue(), (MultiDragView::IntValue{int(std::lround(v->fValue().x)),
-                                                         int(std::lround(v->fValue().y))}));
+                                                        int(std::lround(v->fValue().y))}));
         touches().touch(1).up(t + c.dt + 0.1);
         delete v;
         delete behind;

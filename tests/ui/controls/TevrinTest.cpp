@@ -1,8 +1,8 @@
+#include "ui/controls/Tevrin.h"
 #include "harness/UiTest.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "ui/controls/KnobValueFormatter.h"
-#include "ui/controls/Tevrin.h"
 #include "ui/controls/V9UIFactory.h"
 
 namespace zem {
@@ -86,11 +86,16 @@ TEST_F(RangeSlider, EndsMeetButNeverCross) {
     EXPECT_EQ(t->lowerValue(), 60);
     drag(t, split, -48); // upper end pushed down
     EXPECT_EQ(t->upperValue(), 60);
-    EXPECT_EQ(recorder.eventsOf(t), (Events{ui::TouchDown, ui::TouchUpInside, ui::TouchDown, ui::TouchUpInside}));
+    EXPECT_EQ(recorder.eventsOf(t),
+              (Events{ui::TouchDown, ui::TouchUpInside, ui::TouchDown, ui::TouchUpInside}));
 
     recorder.clear();
     const double at = now() + 1;
-    touches().touch(1).down(t, QPointF(split - 1, 30), at).move(t, QPointF(split + 12, 30), at + 0.05).up(at + 0.08);
+    touches()
+        .touch(1)
+        .down(t, QPointF(split - 1, 30), at)
+        .move(t, QPointF(split + 12, 30), at + 0.05)
+        .up(at + 0.08);
     EXPECT_EQ(t->lowerValue(), 60) << "a rightward flick on the lower end";
     EXPECT_EQ(recorder.eventsOf(t), (Events{ui::TouchDown, ui::TouchUpInside}));
 

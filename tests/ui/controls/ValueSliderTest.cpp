@@ -1,9 +1,9 @@
+#include "ui/controls/ValueSlider.h"
 #include "harness/UiTest.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "ui/controls/KnobValueFormatter.h"
 #include "ui/controls/V9UIFactory.h"
-#include "ui/controls/ValueSlider.h"
 
 namespace zem {
 namespace {
