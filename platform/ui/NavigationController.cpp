@@ -33,7 +33,6 @@ NavigationController::NavigationController(ViewController* root, QObject* parent
     if (root) {
         addChild(root);
         stack.push_back(root);
-        root->didMoveToParent(this);
     }
     updateSize();
 }
@@ -69,9 +68,13 @@ void NavigationController::loadView() {
 }
 
 Button* NavigationController::makeItem(const BarItem& item, bool left) {
-    auto* b = new Button(QRectF(0, 0, 60, kBarHeight), ButtonType::System);
+    auto* b = new Button(QRectF(0, 0, 60, kBarHeight));
     const QColor tint = systemColor(SystemColor::Tint);
+    QColor pressed = tint;
+    pressed.setAlphaF(0.3f);
     b->setTitleColor(tint);
+    b->setTitleColor(pressed, StateHighlighted);
+    b->setTintColor(tint);
     if (item.kind == BarItem::Kind::Action) {
         b->setImage(Image::named(QStringLiteral("BarActionIcon")));
         b->setAccessibilityLabel(QStringLiteral("Action"));
@@ -151,7 +154,6 @@ void NavigationController::push(ViewController* controller, bool animated) {
     ViewController* outgoing = topViewController();
     addChild(controller);
     stack.push_back(controller);
-    controller->didMoveToParent(this);
     updateSize();
     if (isViewLoaded()) show(controller, outgoing, animated, true);
 }
@@ -160,24 +162,21 @@ void NavigationController::pop(bool animated) {
     if (stack.size() < 2) return;
     ViewController* outgoing = stack.back();
     stack.pop_back();
-    outgoing->willMoveToParent(nullptr);
     updateSize();
-    if (isViewLoaded()) show(topViewController(), outgoing, animated, false);
     QPointer<ViewController> gone(outgoing);
     auto finish = [gone] {
         if (!gone) return;
         gone->removeFromParent();
         gone->deleteLater();
     };
-    if (animated && isViewLoaded())
-        animate(
-            kSlideSeconds + 0.001, [] {}, [finish](bool) { finish(); });
+    if (isViewLoaded())
+        show(topViewController(), outgoing, animated, false, finish);
     else
         finish();
 }
 
 void NavigationController::show(ViewController* incoming, ViewController* outgoing, bool animated,
-                                bool forward) {
+                                bool forward, std::function<void()> done) {
     const QRectF b = content->bounds();
     View* in = incoming->view();
     in->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -187,6 +186,7 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
         in->setFrame(b);
         content->addSubview(in);
         if (outgoing && outgoing->isViewLoaded()) outgoing->view()->removeFromSuperview();
+        if (done) done();
         return;
     }
     in->setFrame(b.translated(forward ? w : -w / 3, 0));
@@ -199,8 +199,9 @@ void NavigationController::show(ViewController* incoming, ViewController* outgoi
             in->setFrame(b);
             if (out) out->setFrame(b.translated(forward ? -w / 3 : w, 0));
         },
-        [out](bool) {
+        [out, done](bool) {
             if (out) out->removeFromSuperview();
+            if (done) done();
         });
 }
 

@@ -33,7 +33,8 @@ protected:
     void loadView() override;
 
 private:
-    void show(ViewController* incoming, ViewController* outgoing, bool animated, bool forward);
+    void show(ViewController* incoming, ViewController* outgoing, bool animated, bool forward,
+              std::function<void()> done = {});
     void updateSize();
     Button* makeItem(const BarItem& item, bool left);
     std::vector<ViewController*> stack;

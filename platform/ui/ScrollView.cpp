@@ -8,6 +8,7 @@
 #include <QEasingCurve>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zem::ui {
 
@@ -19,6 +20,22 @@ constexpr double kBounceSeconds = 0.3;
 constexpr double kIndicatorThickness = 3; // points
 constexpr double kIndicatorLinger = 0.5;  // seconds after scrolling stops
 constexpr double kWheelNotch = 40;        // points per wheel notch (120 eighths)
+
+// Touches a scroll view scrolls with, and by which: an outer scroll view leaves them alone.
+std::map<int, QPointer<GestureRecognizer>>& claimedTouches() {
+    static std::map<int, QPointer<GestureRecognizer>> ids;
+    return ids;
+}
+
+bool claimedByAnother(int id, const GestureRecognizer* self) {
+    auto it = claimedTouches().find(id);
+    if (it == claimedTouches().end()) return false;
+    if (!it->second || !it->second->isClaiming()) {
+        claimedTouches().erase(it);
+        return false;
+    }
+    return it->second != self;
+}
 
 } // namespace
 
@@ -49,6 +66,7 @@ public:
         if (!t) return;
         const QPointF p = t->windowLocation();
         if (!isClaiming()) {
+            if (claimedByAnother(trackedId, this)) return;
             const QPointF d = toContent(p - start);
             const bool h = scroll->canScrollHorizontally() && std::abs(d.x()) >= ScrollView::kDragThreshold;
             const bool v = scroll->canScrollVertically() && std::abs(d.y()) >= ScrollView::kDragThreshold;
@@ -66,7 +84,7 @@ public:
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override {
         Touch* t = find(touches);
         if (!t) return;
-        trackedId = -1;
+        release();
         if (!isClaiming()) return;
         // A finger held still before lifting throws nothing.
         const QPointF v = event.timestamp() - lastTime > 0.1 ? QPointF() : velocity;
@@ -76,7 +94,7 @@ public:
     void touchesCancelled(const TouchSet& touches, const TouchEvent&) override {
         Touch* t = find(touches);
         if (!t) return;
-        trackedId = -1;
+        release();
         if (!isClaiming()) return;
         scroll->dragEnded(QPointF());
         setState(State::Cancelled);
@@ -93,7 +111,13 @@ private:
         const QTransform t = scroll->transformToWindow().inverted();
         return t.map(windowDelta) - t.map(QPointF(0, 0));
     }
+    void release() {
+        auto it = claimedTouches().find(trackedId);
+        if (it != claimedTouches().end() && it->second == this) claimedTouches().erase(it);
+        trackedId = -1;
+    }
     void claim(Touch* t) {
+        claimedTouches()[t->id()] = this;
         windowLocation = t->windowLocation();
         scroll->dragBegan();
         setState(State::Began);

@@ -93,8 +93,11 @@ void TableCell::layoutSubviews() {
     }
     const double w = std::max(0.0, b.width() - x - kTextInset);
     if (detail) {
-        text->setFrame(QRectF(x, b.height() * 0.12, w, b.height() * 0.45));
-        detail->setFrame(QRectF(x, b.height() * 0.55, w, b.height() * 0.33));
+        // Title and detail as one block centred in the row.
+        const double th = 21, dh = 15;
+        const double top = std::max(0.0, (b.height() - th - dh) / 2);
+        text->setFrame(QRectF(x, top, w, th));
+        detail->setFrame(QRectF(x, top + th, w, dh));
     } else {
         text->setFrame(QRectF(x, 0, w, b.height()));
     }

@@ -25,6 +25,7 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController() {
     if (presented) presented->finishDismissal();
+    if (presenter && ownView && ownView->host()) ownView->host()->presentationOverlay()->remove(this);
     if (presenter && presenter->presented == this) presenter->presented = nullptr;
     for (ViewController* child : std::vector<ViewController*>(kids)) child->parentVC = nullptr;
     if (parentVC) std::erase(parentVC->kids, this);
@@ -78,16 +79,16 @@ void ViewController::addChild(ViewController* child) {
     child->parentVC = this;
     child->setParent(this);
     kids.push_back(child);
+    child->didMoveToParent(this);
 }
 
 void ViewController::removeFromParent() {
     if (!parentVC) return;
-    ViewController* old = parentVC;
-    std::erase(old->kids, this);
+    willMoveToParent(nullptr);
+    std::erase(parentVC->kids, this);
     parentVC = nullptr;
     setParent(nullptr);
     didMoveToParent(nullptr);
-    (void)old;
 }
 
 NavigationController* ViewController::navigationController() const {

@@ -80,8 +80,10 @@ public:
     // Whether the view is in a host (between viewWillAppear and viewWillDisappear).
     bool isAppeared() const { return appeared; }
 
-    // --- Children ---
+    // --- Children (the caller adds and removes the child's view) ---
+    // Sends the child willMoveToParent(this) and didMoveToParent(this).
     void addChild(ViewController* child);
+    // Sends willMoveToParent(nullptr) and didMoveToParent(nullptr); the caller owns it then.
     void removeFromParent();
     ViewController* parentController() const { return parentVC; }
     const std::vector<ViewController*>& childControllers() const { return kids; }

@@ -122,6 +122,11 @@ protected:
     JackServerLock lock;
 
     void SetUp() override {
+        if (!lock.isHeld()) {
+            // Another test process kept JACK busy for a minute: two servers and their
+            // clients at once would only test JACK's registry, not this code.
+            GTEST_SKIP() << "another process holds the JACK test lock";
+        }
         name = "zem-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
         if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) {
             previous = old;

@@ -8,9 +8,11 @@
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace zem::ui {
 namespace {
@@ -36,6 +38,19 @@ protected:
 };
 
 using Calls = std::vector<std::string>;
+
+} // namespace
+
+// Catches the addresses handed to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+namespace {
 const Calls kAppear{"willAppear", "didAppear"};
 const Calls kDisappear{"willDisappear", "didDisappear"};
 
@@ -119,6 +134,12 @@ TEST_F(Popovers, PlacedAboveItsSourceInsideTheSurfaceAndShortenedWhenTooTall) {
     EXPECT_EQ(popover->calls, kAppear);
     EXPECT_TRUE(presenter->calls == kAppear) << "the presenter does not disappear";
 
+    button->setFrame(QRectF(990, 700, 30, 40)); // near the right edge: clamped inside the surface
+    popover->setPreferredContentSize(QSizeF(280, 330));
+    EXPECT_LE(plate().right(), 1024);
+    EXPECT_GE(plate().left(), 0);
+    EXPECT_NEAR(host().presentationOverlay()->popoverOf(popover)->arrowTip().x() + plate().left(), 1005, 15);
+
     popover->setPreferredContentSize(QSizeF(280, 704)); // resized while shown, too tall
     const QRectF tall = plate();
     EXPECT_GE(tall.top(), 0);
@@ -183,12 +204,56 @@ TEST_F(Controllers, NavigationPushShowsBackAndTitlesAndSizeFollowsTheTop) {
     settle();
     EXPECT_EQ(nav->preferredContentSize(), QSizeF(250, 544));
     EXPECT_NE(test::findByLabel(nav->navigationBar(), QStringLiteral("Files")), nullptr);
+    QPointer<ViewController> gone(second);
     View* back = test::findByLabel(nav->navigationBar(), QStringLiteral("Sessions"));
     ASSERT_NE(back, nullptr);
     touches().tap(back, QPointF(10, 10), now());
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->preferredContentSize(), QSizeF(250, 344));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull()) << "a popped controller is deleted once it slid out";
+    EXPECT_FALSE(first->view()->isHidden());
+    EXPECT_EQ(first->view()->superview() != nullptr, true);
+}
+
+TEST_F(Popovers, AControllerDestroyedWhileShownTakesItsPlateAlong) {
+    auto* kept = new Recording;
+    kept->setParent(presenter); // has a parent: not owned by the presentation
+    PresentationOptions o;
+    o.sourceView = button;
+    presenter->present(kept, o, false);
+    EXPECT_EQ(test::findAll<PopoverView>(root()).size(), 1u);
+    delete kept;
+    EXPECT_TRUE(test::findAll<PopoverView>(root()).empty());
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    delete popover.data();
+}
+
+TEST_F(Popovers, AFullScreenPresentationCoversTheVisibleSurfaceUntilDismissed) {
+    host().setWindowSize(QSize(768, 400)); // the surface's bottom is cut off
+    PresentationOptions o;
+    o.style = PresentationStyle::FullScreen;
+    presenter->present(popover, o, true);
+    settle();
+    const QRectF covered = popover->view()->convertRectTo(popover->view()->bounds(), surface);
+    const QRectF visible = host().presentationOverlay()->visibleBounds();
+    EXPECT_NEAR(visible.height(), 400 / 0.75, 1);
+    EXPECT_NEAR(covered.top(), visible.top(), 0.5);
+    EXPECT_NEAR(covered.height(), visible.height(), 0.5);
+    touches().tap(other, QPointF(10, 10), now()); // inside the cover: nothing closes
+    EXPECT_EQ(presenter->presentedViewController(), popover.data());
+    popover->dismiss(false);
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_EQ(popover->calls, (Calls{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+}
+
+TEST(OpenUrlTest, AnAddressGoesToTheDesktop) {
+    UrlCatcher handler;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &handler, "open");
+    openUrl(QUrl(QStringLiteral("https://example.org/help")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(handler.urls.size(), 1u);
 }
 
 TEST_F(Controllers, AlertOpensWithoutBlockingAndRunsItsHandlersAfterClosing) {
@@ -204,7 +269,8 @@ TEST_F(Controllers, AlertOpensWithoutBlockingAndRunsItsHandlersAfterClosing) {
     alert->open();
     ASSERT_EQ(host().openAlert(), alert);
     EXPECT_EQ(alert->textField()->selectedText(), QStringLiteral("120"));
-    alert->button(QStringLiteral("Set"))->click();
+    QTest::keyClick(alert->textField(), Qt::Key_Return); // Return: the Default action
+    EXPECT_EQ(set, 1);
     alert->button(QStringLiteral("Set"))->click();
     EXPECT_EQ(set, 1);
     EXPECT_EQ(seen, QStringLiteral("closed"));
@@ -235,3 +301,5 @@ TEST(FileChooserTest, ScriptedPickAndCancelReachDone) {
 
 } // namespace
 } // namespace zem::ui
+
+#include "ControllerTest.moc"

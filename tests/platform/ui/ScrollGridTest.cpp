@@ -67,6 +67,20 @@ TEST_F(Scrolling, ADragStartingOnAButtonNeverScrolls) {
     EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
 }
 
+TEST_F(Scrolling, ANestedScrollViewTakesTheDragAlone) {
+    auto* outer = add(new ScrollView(QRectF(0, 0, 300, 400)));
+    outer->setContentSize(QSizeF(300, 2000));
+    auto* inner = new ScrollView(QRectF(0, 0, 300, 200));
+    inner->setContentSize(QSizeF(300, 1000));
+    outer->addSubview(inner);
+    const double t = now();
+    touches().touch(1).down(QPointF(150, 150), t);
+    for (int i = 1; i <= 4; ++i) touches().touch(1).move(QPointF(150, 150 - 20 * i), t + 0.05 * i);
+    touches().touch(1).up(t + 0.5);
+    EXPECT_GT(inner->contentOffset().y(), 40);
+    EXPECT_EQ(outer->contentOffset().y(), 0);
+}
+
 // Numbered cells, counting how many were made.
 class Cells {
 public:
