@@ -8,6 +8,7 @@
 #include "app/V9MainWindow.h"
 #include "app/V9PreferencesDialog.h"
 #include "app/V9URLScheme.h"
+#include "app/ViewHostAlertPresenter.h"
 #include "app/audio/AudioIO.h"
 #include "app/audio/AudioIOCompanion.h"
 #include "app/documents/V9EditBuffer.h"
@@ -86,6 +87,8 @@ bool V9AppDelegate::didFinishLaunching() {
     connect(preferencesShortcut, &QShortcut::activated, this, &V9AppDelegate::openPreferences);
     auto* quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), mainWindow.get());
     connect(quitShortcut, &QShortcut::activated, mainWindow.get(), &QWidget::close);
+    // The "zem://" alerts show over this window's host, the sibling opens on the desktop.
+    ViewHostAlertPresenter::install();
 
     setupSynth();
 

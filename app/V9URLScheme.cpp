@@ -4,6 +4,7 @@
 #include "app/V9LocalizedMessage.h"
 #include "engine/host/BundleResourcePath.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/ui/ViewHost.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -188,6 +189,12 @@ void V9URLScheme::launchSouceApplication(const std::optional<QString>& sourceApp
     } else {
         QDesktopServices::openUrl(url);
     }
+}
+
+ui::ViewController* V9URLScheme::retrieveRootViewController() {
+    for (const ui::ViewHost* host : ui::ViewHost::hosts())
+        if (ui::ViewController* root = host->rootViewController()) return root;
+    return nullptr;
 }
 
 std::shared_ptr<URLSchemeAlertPresenter::ShownAlert> V9URLScheme::popupAlert(const QString& title,

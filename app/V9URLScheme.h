@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+namespace zem::ui {
+class ViewController;
+}
+
 namespace zem {
 
 class MainQueue;
@@ -90,6 +94,10 @@ public:
     // it. The caller closes it. Main thread.
     static std::shared_ptr<URLSchemeAlertPresenter::ShownAlert> popupAlert(const QString& title,
                                                                            const QString& desc);
+
+    // The root controller of the first view host that has one (the main window's host
+    // is the first); nullptr before there is one. Main thread.
+    static ui::ViewController* retrieveRootViewController();
 
     // The controller from which an alert can be shown, walking the presentation chain
     // from the root (nullptr: no window): the end of the chain, or the controller that

@@ -20,8 +20,8 @@ constexpr int kDrainIntervalMs = 10;
 
 void quietError(const char*, int, const char*, int, const char*, ...) {}
 
-// Without a sequencer the layer says so in one line of its own, so libasound's line
-// about the missing device is held back for the open.
+// Without a sequencer the caller tells the user in one line of its own (start-up says
+// MIDI input is off), so libasound's line about the missing device is held back.
 int openSequencer(snd_seq_t** seq) {
     const snd_lib_error_handler_t previous = snd_lib_error;
     snd_lib_error_set_handler(&quietError);
@@ -63,10 +63,7 @@ bool AlsaMidiSystem::createClient(std::string_view name, MidiNotificationHandler
     if (seq_ != nullptr) return false;
     snd_seq_t* seq = nullptr;
     const int opened = calls_.open(&seq);
-    if (opened < 0) {
-        std::fprintf(stderr, "Zem: MIDI input is off: no ALSA sequencer (%s)\n", snd_strerror(opened));
-        return false;
-    }
+    if (opened < 0) return false;
     const std::string clientName(name);
     calls_.setClientName(seq, clientName.c_str());
     const int id = calls_.clientId(seq);

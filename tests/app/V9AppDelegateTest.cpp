@@ -19,6 +19,7 @@
 #include "platform/foundation/DesktopSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/midi/AlsaMidiSystem.h"
 #include "platform/ui/ViewHost.h"
 #include "support/FakeMidiSystem.h"
 #include "ui/controls/RotaryKnob.h"
@@ -79,7 +80,8 @@ protected:
     }
 
     // withOutput: the offline driver grants every open; otherwise every open fails.
-    void launch(bool withOutput = true) {
+    // midi: the MIDI layer; null: the fake system.
+    void launch(bool withOutput = true, std::unique_ptr<MidiSystem> midiSystem = nullptr) {
         V9AppDelegate::Services services;
         auto audio = std::make_unique<OfflineAudioDriver>();
         driver = audio.get();
@@ -87,7 +89,7 @@ protected:
         services.audioBackend = std::move(audio);
         auto midi = std::make_unique<FakeMidiSystem>();
         midi->alsoLogTo = &midiLog;
-        services.midiSystem = std::move(midi);
+        services.midiSystem = midiSystem ? std::move(midiSystem) : std::move(midi);
         services.trace = [this](const char* step) { steps.emplace_back(step); };
         services.alert = [this](const QString& key) { alerts.push_back(key); };
         services.desktop = &desktop;
@@ -171,6 +173,20 @@ TEST_F(V9AppDelegateTest, WithoutAnOutputZemRunsSilentAndSaysSo) {
     EXPECT_FALSE(AudioIO::instance()->outputStatus().open);
     EXPECT_EQ(alerts, (std::vector<QString>{kAudioOutputUnavailableKey}));
     EXPECT_NE(midiDeviceManager(), nullptr);
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+// The ALSA layer on a sequencer that cannot be opened, as in a container.
+TEST_F(V9AppDelegateTest, WithoutASequencerStartUpSaysOnceThatMidiInputIsOff) {
+    AlsaSequencerCalls calls = alsaSequencerCalls();
+    calls.open = [](snd_seq_t**) { return -ENOENT; };
+    testing::internal::CaptureStderr();
+    launch(true, std::make_unique<AlsaMidiSystem>(calls));
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr()).split('\n');
+    EXPECT_EQ(lines.filter("MIDI").join('|'), "zem: no ALSA sequencer, MIDI input off");
+    ASSERT_NE(midiDeviceManager(), nullptr);
+    EXPECT_FALSE(midiDeviceManager()->clientCreated());
+    EXPECT_TRUE(midiDeviceManager()->inputs().empty());
     EXPECT_TRUE(delegate->window()->isVisible());
 }
 

@@ -5,7 +5,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "ui/controls/RotaryKnob.h"
+#include "ui/controls/SlideValueButton.h"
+#include "ui/controls/Tevrin.h"
 #include "ui/controls/ToggleButton.h"
+#include "ui/controls/ValueSlider.h"
 
 #include <QPainter>
 #include <cmath>
@@ -344,6 +347,50 @@ ToggleButton* V9UIFactory::generateTinyEnvelopeButtonAt(const QRectF& frame, con
     button->setAccessibilityLabel(text);
     button->setAccessibilityLanguage(QStringLiteral("en-US"));
     return button;
+}
+
+// --- Sliders and the slide value button ---
+
+namespace {
+
+constexpr double kSliderBarHeight = 16;   // points at the bottom of a generated slider
+constexpr double kSliderLabelSize = 12;   // points
+constexpr double kTevrinLabelShare = 0.6; // the labels start this far across
+constexpr double kSlideButtonLabelSize = 14;
+constexpr int kSlideButtonInitialValue = 96;
+
+} // namespace
+
+ValueSlider* V9UIFactory::generateSliderAt(const QRectF& frame) {
+    auto* s = new ValueSlider(frame);
+    s->setValueInsets({0, std::trunc(frame.width() / 2), kSliderBarHeight, 0});
+    s->setSliderInsets({frame.height() - kSliderBarHeight, 0, 0, 0});
+    s->setSliderBackgroundColor(knobBackgroundColor());
+    s->setSliderColor(knobColor());
+    s->setSliderTipColor(knobTipColor());
+    s->valueLabel()->setFont(ui::font(kFutura, kSliderLabelSize));
+    return s;
+}
+
+Tevrin* V9UIFactory::generateTevrinAt(const QRectF& frame) {
+    auto* t = new Tevrin(frame);
+    t->setValueInsets({0, std::trunc(frame.width() * kTevrinLabelShare), kSliderBarHeight, 0});
+    t->setSliderInsets({frame.height() - kSliderBarHeight, 0, 0, 0});
+    t->setSliderBackgroundColor(knobBackgroundColor());
+    t->setSliderColor(knobColor());
+    t->lowerValueLabel()->setFont(ui::font(kFutura, kSliderLabelSize));
+    t->upperValueLabel()->setFont(ui::font(kFutura, kSliderLabelSize));
+    return t;
+}
+
+SlideValueButton* V9UIFactory::generateSlideValueButtonAt(const QRectF& frame) {
+    auto* b = new SlideValueButton(frame);
+    b->setButtonBackgroundColor(toggleButtonBackgroundColor());
+    ui::Label* l = b->valueLabel();
+    l->setFont(ui::font(kFutura, kSlideButtonLabelSize));
+    l->setTextColor(knobColor());
+    b->setValue(kSlideButtonInitialValue);
+    return b;
 }
 
 } // namespace zem

@@ -24,6 +24,10 @@ class Label;
 class View;
 } // namespace ui
 
+class SlideValueButton;
+class Tevrin;
+class ValueSlider;
+
 class V9UIFactory {
 public:
     // The instance, made on first use and kept for the life of the process.
@@ -80,6 +84,14 @@ public:
     static void drawTinyButton(QPainter& painter, const QSizeF& size, const QColor& stroke,
                                const QColor& fill);
     static ui::Image createEnvelopeButtonImage(const QSizeF& size, const QColor& stroke, const QColor& fill);
+
+    // --- Sliders and the slide value button ---
+    // The bar in the bottom 16 points, the label ("Futura" 12) over its right half.
+    static ValueSlider* generateSliderAt(const QRectF& frame);
+    // The bar in the bottom 16 points, both labels ("Futura" 12) over its right 40 %.
+    static Tevrin* generateTevrinAt(const QRectF& frame);
+    // The toggle plate colour, "Futura" 14 in knobColor, showing 96.
+    static SlideValueButton* generateSlideValueButtonAt(const QRectF& frame);
 
     // Filled once by ensureSingleton.
     QColor backgroundColorObject;

@@ -184,15 +184,14 @@ TEST_F(AlsaMidiSystemTest, AFullAnnouncementRingDropsAndCounts) {
     EXPECT_EQ(manager->outputs().size(), 1u);
 }
 
-TEST_F(AlsaMidiSystemTest, WithoutASequencerMidiInputIsOffAndSaysSo) {
+// Start-up tells the user; the layer itself (and libasound) say nothing.
+TEST_F(AlsaMidiSystemTest, WithoutASequencerMidiInputIsOffSilently) {
     sequencer.failOpen = true;
     auto owned = std::make_unique<AlsaMidiSystem>(sequencer.calls());
     MidiDeviceManager offline(&listener, std::move(owned));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(offline.createClient("Zem"));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("MIDI input is off"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(offline.clientCreated());
     EXPECT_TRUE(offline.inputs().empty());
     EXPECT_TRUE(offline.outputs().empty());
