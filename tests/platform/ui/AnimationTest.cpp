@@ -3,6 +3,8 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/LongPressRecognizer.h"
 
+#include <QPointer>
+
 namespace zem::ui {
 namespace {
 
@@ -80,6 +82,39 @@ TEST_F(Animations, ARemovedViewsAnimationCallsNothing) {
     advance(1.0);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(runningAnimationCount(), 0);
+}
+
+// A completion that deletes its view tree (a dismissed popover does) while more of the
+// tree's properties were animating: the animations end without touching the freed views.
+TEST_F(Animations, ACompletionDeletingItsTreeEndsCleanlyByTimeAndWhenAllAreFinished) {
+    for (bool byTime : {true, false}) {
+        SCOPED_TRACE(byTime ? "by time" : "finish all");
+        auto* plate = add(new View(QRectF(0, 0, 100, 100)));
+        auto* child = new View(QRectF(10, 10, 20, 20));
+        plate->addSubview(child);
+        QPointer<View> watched = plate;
+        int completions = 0;
+        animate(
+            0.3, 0, AnimationCurve::Linear,
+            [&] {
+                plate->setAlpha(0);
+                plate->setCenter(QPointF(80, 80));
+                child->setAlpha(0);
+                child->setCenter(QPointF(5, 5));
+            },
+            [&](bool) {
+                ++completions;
+                delete plate;
+            });
+        if (byTime) {
+            advance(1.0);
+        } else {
+            finishAllAnimations();
+        }
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_EQ(runningAnimationCount(), 0);
+    }
 }
 
 TEST_F(Animations, ADelayHoldsTheShownValue) {
