@@ -73,7 +73,8 @@ public:
     void setBusCount(int count) { buses = count; }
 
     FxRouterDelegate* delegate() const { return routerDelegate; }
-    void setDelegate(FxRouterDelegate* delegate) { routerDelegate = delegate; } // not owned
+    // Not owned: the owner clears it before the delegate goes.
+    void setDelegate(FxRouterDelegate* delegate) { routerDelegate = delegate; }
     // The FX buttons' colour while their effect is on, and while it is off.
     QColor onColor() const { return onColour; }
     void setOnColor(const QColor& colour) { onColour = colour; }
