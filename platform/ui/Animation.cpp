@@ -130,6 +130,7 @@ void tick(double now) {
                 slot.reset();
                 (void)p;
                 groupEnded(group, true);
+                if (!view) break; // its completion deleted the view
             }
         }
     }
@@ -297,6 +298,7 @@ void finishAllAnimations() {
                 auto group = slot->group;
                 slot.reset();
                 groupEnded(group, true);
+                if (!view) break; // its completion deleted the view
             }
         }
         std::erase_if(gAnimated, [](const QPointer<View>& v) { return !v || !v->isAnimating(); });

@@ -297,8 +297,8 @@ PresentationOptions V9MainViewController::menuOptions(Button* sender, QPointer<V
     o.arrowDirections = ArrowAny;
     o.canOverlapSourceRect = true;
     if (modeBar && modeBar->settingsButton()) o.passthroughViews.push_back(modeBar->settingsButton());
-    o.onDismiss = [slot, self = QPointer<V9MainViewController>(this)] {
-        if (self) *slot = nullptr;
+    o.onDismiss = [slot, alive = std::weak_ptr<int>(lifetime)] {
+        if (!alive.expired()) *slot = nullptr;
     };
     return o;
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <memory>
 
 namespace zem {
 class AppEnvironment;
@@ -159,6 +160,9 @@ private:
     QPointer<ViewController> menuSheet;
     QPointer<ViewController> fileSheet;
     QPointer<ViewController> scaleSheet;
+    // Gone with the members, before the base class ends an open popover and calls its
+    // dismissal callback.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
 };
 
 } // namespace zem::ui

@@ -8,6 +8,7 @@
 
 #include "app/V9TimerObject.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
