@@ -1,7 +1,8 @@
 // main/startup: the main screen before its start-up scroll, the title band above the
 // mode bar; main/combination, main/multi, main/program: the working position in each playing
 // mode, the name display past its title; main/letterbox: the same in a 16:9 window;
-// main/phone: the phone idiom fitted to the width of a 724 x 375 window. A real engine
+// main/phone: the phone idiom fitted to the width of a 724 x 375 window;
+// main/info-popover: the information key's popover on the letterboxed surface. A real engine
 // on no audio device; its stored names are the engine's defaults.
 #include "app/bridge/AppEnvironment.h"
 
@@ -22,7 +23,8 @@ public:
     std::unique_ptr<AppEnvironment> environment;
 };
 
-void showMain(ShotContext& c, int mode, double seconds, bool phone = false, bool scroll = true) {
+ui::V9MainViewController* showMain(ShotContext& c, int mode, double seconds, bool phone = false,
+                                   bool scroll = true) {
     auto* r = new MainScreenResources(&c.host());
     BridgeServices services;
     services.mainQueue = &r->queue;
@@ -48,6 +50,7 @@ void showMain(ShotContext& c, int mode, double seconds, bool phone = false, bool
     // One tick of the MIDI lights, all dark.
     if (V9ModeBarViewController* bar = main->modeBarViewController()) bar->midiTimerFired();
     c.host().layoutTree();
+    return main;
 }
 
 ZEM_SHOT_SCREEN(
@@ -73,6 +76,16 @@ ZEM_SHOT_SCREEN(
 ZEM_SHOT_SCREEN(
     QStringLiteral("main/phone"), QStringLiteral("main screen in the phone idiom, 724 x 375"),
     QSize(724, 375), [](ShotContext& c) { showMain(c, kHostModeProgram, 3, true); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/info-popover"),
+    QStringLiteral("the information popover from the mode bar, letterboxed"), QSize(1600, 900),
+    [](ShotContext& c) {
+        ui::V9MainViewController* main = showMain(c, kHostModeCombination, 3);
+        main->informationMenuSelected(main->modeBarViewController()->informationButton());
+        c.advance(0.5);
+    },
+    true);
 
 } // namespace
 } // namespace zem::shot
