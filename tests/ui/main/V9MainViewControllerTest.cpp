@@ -170,6 +170,17 @@ TEST_F(MainScreenTest, SettingsKeyEntersAndLeavesTheGlobalModeUnderAnOpenPopover
     EXPECT_NE(main->menuPopover(), nullptr);
 }
 
+// The window and the screen go with the information popover still open.
+TEST_F(MainScreenTest, ClosesWithAPopoverOpen) {
+    open();
+    pastScroll();
+    press(button("Info"));
+    ASSERT_NE(main->menuPopover(), nullptr);
+    synthetic.reset();
+    window.reset();
+    EXPECT_TRUE(main.isNull());
+}
+
 TEST_F(MainScreenTest, ModeKeysSwitchTheEngineAndTheShownName) {
     host().setCombinationName("Combi One");
     host().setMode(kHostModeMulti, 1);
