@@ -75,6 +75,8 @@ public:
     virtual void setMode(int32_t mode, int32_t force);
     virtual void modeChanged(int32_t newMode, int32_t oldMode);
     virtual bool isValidMode(int32_t mode);
+    // The mode as stored (HostMode, the global page included).
+    int32_t getModeField() const { return mode.load(std::memory_order_relaxed); }
     virtual void setProgramNumber(int32_t number, int32_t force);
     virtual void changeProgramNumber(int32_t number, int32_t force);
     virtual void programNumberChanged(int32_t newNumber, int32_t oldNumber);

@@ -115,22 +115,25 @@ void tick(double now) {
         if (!view || !view->isAnimating()) continue;
         view->invalidateShown();
     }
-    // Completions run only after every ended slot is cleared: one may delete views (a
-    // dismissed popover takes its tree with it), whose presentations must not be
-    // walked afterwards.
-    std::vector<std::shared_ptr<AnimationGroup>> ended;
     for (const QPointer<View>& view : views) {
         if (!view) continue;
         // Reach through the friend interface: the presentation belongs to the view.
-        ViewPresentation* state = view->presentationIfAny();
-        if (!state) continue;
-        for (auto& slot : state->properties) {
-            if (!slot || slot->group->progress(now) < 1.0) continue;
-            ended.push_back(slot->group);
-            slot.reset();
+        View* v = view.data();
+        for (int i = 0; i < int(AnimatedProperty::Count); ++i) {
+            auto p = AnimatedProperty(i);
+            auto* state = v->presentationIfAny();
+            if (!state) break;
+            auto& slot = state->properties[size_t(i)];
+            if (!slot) continue;
+            if (slot->group->progress(now) >= 1.0) {
+                auto group = slot->group;
+                slot.reset();
+                (void)p;
+                groupEnded(group, true);
+                if (!view) break; // its completion deleted the view
+            }
         }
     }
-    for (const auto& group : ended) groupEnded(group, true);
     std::erase_if(gAnimated, [](const QPointer<View>& v) { return !v || !v->isAnimating(); });
     if (gAnimated.empty() && gFrameObserver) {
         LayerClock::instance().removeFrameObserver(gFrameObserver);
@@ -285,7 +288,6 @@ int runningAnimationCount() {
 void finishAllAnimations() {
     for (int guard = 0; guard < 100 && runningAnimationCount() > 0; ++guard) {
         std::vector<QPointer<View>> views = gAnimated;
-        std::vector<std::shared_ptr<AnimationGroup>> ended; // completed after the walk, as in tick
         for (const auto& view : views) {
             if (!view) continue;
             ViewPresentation* state = view->presentationIfAny();
@@ -293,11 +295,12 @@ void finishAllAnimations() {
             view->invalidateShown();
             for (auto& slot : state->properties) {
                 if (!slot) continue;
-                ended.push_back(slot->group);
+                auto group = slot->group;
                 slot.reset();
+                groupEnded(group, true);
+                if (!view) break; // its completion deleted the view
             }
         }
-        for (const auto& group : ended) groupEnded(group, true);
         std::erase_if(gAnimated, [](const QPointer<View>& v) { return !v || !v->isAnimating(); });
     }
 }

@@ -140,7 +140,7 @@ TEST_F(V9AppDelegateTest, StartUpRunsInOrderAndLeavesEveryPartConnected) {
     EXPECT_EQ(root->host(), delegate->environment()->getHost());
     EXPECT_EQ(root->uiIdiom(), 1);
     EXPECT_FALSE(root->scrollable());
-    EXPECT_FALSE(root->fullKeyboardShown());
+    EXPECT_FALSE(root->keyboardViewOn());
     V9MainWindow* window = delegate->window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

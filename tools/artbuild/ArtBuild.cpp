@@ -4,6 +4,7 @@
 // Runs on Qt's offscreen platform.
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -353,6 +354,125 @@ void drawInfoIconSoundFont(QPainter& p) {
     }
 }
 
+// ---- The main screen ----------------------------------------------------------------
+
+QFont captionFont(double size, bool bold = false) {
+    QFont f(QStringLiteral("League Spartan"));
+    f.setPixelSize(int(size));
+    f.setBold(bold);
+    return f;
+}
+
+void caption(QPainter& p, const QRectF& box, const QString& text, double size, const QColor& colour,
+             bool bold = false) {
+    p.setFont(captionFont(size, bold));
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+void drawBackgroundExtended(QPainter& p) {
+    // 1,024 x 951: the 183-point title band, the mode bar's plate (60), the page
+    // container's area (614) and at the bottom the compact panel's plate (94).
+    const double width = 1024, band = 183, bar = 60, container = 614;
+    QLinearGradient title(QPointF(0, 0), QPointF(0, band));
+    title.setColorAt(0.0, QColor(10, 12, 14));
+    title.setColorAt(1.0, kStyleBackground);
+    p.fillRect(QRectF(0, 0, width, band), title);
+    for (int w = 0; w < 4; ++w) {
+        QPainterPath wave;
+        const double mid = 120 + w * 11;
+        wave.moveTo(0, mid);
+        for (int x = 0; x <= 1024; x += 8) wave.lineTo(x, mid + std::sin((x + w * 90) / 70.0) * (14 - w * 3));
+        QColor c = kStylePlate;
+        c.setAlphaF(0.6f - float(w) * 0.12f);
+        p.setPen(QPen(c, 2));
+        p.drawPath(wave);
+    }
+    caption(p, QRectF(0, 30, width, 70), QStringLiteral("Zem"), 64, kStyleLime, true);
+    QColor soft = kStyleLime;
+    soft.setAlphaF(0.6f);
+    caption(p, QRectF(0, 96, width, 20), QStringLiteral("MUSIC WORKSTATION"), 13, soft);
+
+    // The mode bar: the plate, a dark window behind the name display, the key captions.
+    const double top = band;
+    QLinearGradient plate(QPointF(0, top), QPointF(0, top + bar));
+    plate.setColorAt(0.0, kStylePlate.lighter(118));
+    plate.setColorAt(1.0, kStylePlate.darker(125));
+    p.fillRect(QRectF(0, top, width, bar), plate);
+    p.fillRect(QRectF(0, top, width, 1), QColor(120, 140, 96));
+    p.fillRect(QRectF(0, top + bar - 1, width, 1), QColor(16, 20, 12));
+    QPainterPath window;
+    window.addRoundedRect(QRectF(266, top + 2, 392, 50), 5, 5);
+    p.fillPath(window, QColor(8, 10, 8));
+    p.setPen(QPen(QColor(30, 38, 24), 1));
+    p.drawPath(window);
+    const char* const modes[] = {"COMBI", "MULTI", "PROG"};
+    for (int i = 0; i < 3; ++i) {
+        const double x = width - 183.5 - 66.5 * (2 - i);
+        caption(p, QRectF(x - 10, top + 1, 68, 9), QString::fromLatin1(modes[i]), 7, kStyleLime);
+    }
+
+    // The page container's area.
+    p.fillRect(QRectF(0, top + bar, width, container), kStyleBackground);
+
+    // The compact panel's plate with its captions, shown only by that panel.
+    const double panel = top + bar + container;
+    p.fillRect(QRectF(0, panel, width, 951 - panel), QColor(24, 28, 32));
+    p.fillRect(QRectF(0, panel, width, 1), kStylePlate);
+    const struct {
+        double x;
+        const char* text;
+    } panelCaptions[] = {{20, "SCALE"}, {130, "X/Y PAD"}, {240, "KEYBOARD"}, {790, "CHORD"}, {900, "OCTAVE"}};
+    for (const auto& c : panelCaptions)
+        caption(p, QRectF(c.x, panel + 6, 104, 12), QString::fromLatin1(c.text), 9, kStyleLime);
+}
+
+void drawRedButton(QPainter& p, bool lit, bool pressed) {
+    // 48 x 58: a lamp key: a dark key cap with a red lamp, glowing when lit; pressed darker.
+    QPainterPath cap;
+    cap.addRoundedRect(QRectF(4, 10, 40, 40), 6, 6);
+    QLinearGradient body(QPointF(0, 10), QPointF(0, 50));
+    body.setColorAt(0.0, pressed ? QColor(40, 44, 40) : QColor(70, 76, 68));
+    body.setColorAt(1.0, pressed ? QColor(16, 18, 16) : QColor(28, 32, 28));
+    p.fillPath(cap, body);
+    p.setPen(QPen(QColor(10, 12, 10), 1));
+    p.drawPath(cap);
+    const QPointF centre(24, 30);
+    if (lit) {
+        QRadialGradient glow(centre, 18);
+        glow.setColorAt(0.0, QColor(255, 60, 40, 200));
+        glow.setColorAt(1.0, QColor(255, 40, 20, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(centre, 18, 18);
+    }
+    QRadialGradient lamp(centre - QPointF(2, 2), 9);
+    const QColor core = lit ? QColor(255, 110, 90) : QColor(110, 30, 26);
+    const QColor rim = lit ? QColor(220, 30, 20) : QColor(60, 14, 12);
+    lamp.setColorAt(0.0, pressed ? core.darker(130) : core);
+    lamp.setColorAt(1.0, pressed ? rim.darker(130) : rim);
+    p.setPen(QPen(QColor(20, 6, 6), 1));
+    p.setBrush(lamp);
+    p.drawEllipse(centre, 8, 8);
+}
+
+void drawMenuKey(QPainter& p, const char* word, bool on) {
+    // 53 x 30: the word on a small key; lit lime when held.
+    QPainterPath key;
+    key.addRoundedRect(QRectF(3, 3, 47, 24), 4, 4);
+    QLinearGradient body(QPointF(0, 3), QPointF(0, 27));
+    body.setColorAt(0.0, on ? QColor(30, 34, 28) : QColor(58, 64, 54));
+    body.setColorAt(1.0, on ? QColor(14, 16, 14) : QColor(30, 34, 30));
+    p.fillPath(key, body);
+    p.setPen(QPen(on ? kStyleLime : QColor(12, 14, 12), 1));
+    p.drawPath(key);
+    QColor ink = kStyleLime;
+    if (!on) ink.setAlphaF(0.8f);
+    caption(p, QRectF(3, 3, 47, 24), QString::fromLatin1(word), 9, ink);
+}
+
+const QSizeF kRedButtonSize(48, 58), kMenuKeySize(53, 30);
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
@@ -408,6 +528,17 @@ const Picture kPictures[] = {
     {"AboutBackground", QSizeF(350, 150), drawAboutBackground},
     {"AboutIcon", QSizeF(60, 60), drawAboutIcon},
     {"InfoIconSoundFont", QSizeF(56, 56), drawInfoIconSoundFont},
+    {"Background_Extended", QSizeF(1024, 951), drawBackgroundExtended},
+    {"RedButton_Off", kRedButtonSize, [](QPainter& p) { drawRedButton(p, false, false); }},
+    {"RedButton_On", kRedButtonSize, [](QPainter& p) { drawRedButton(p, true, false); }},
+    {"RedButton_Off_Highlighted", kRedButtonSize, [](QPainter& p) { drawRedButton(p, false, true); }},
+    {"RedButton_On_Highlighted", kRedButtonSize, [](QPainter& p) { drawRedButton(p, true, true); }},
+    {"SettingsButton_Off", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "SETTINGS", false); }},
+    {"SettingsButton_On", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "SETTINGS", true); }},
+    {"InfoButton_Off", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "INFO", false); }},
+    {"InfoButton_On", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "INFO", true); }},
+    {"FileButton_Off", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "FILE", false); }},
+    {"FileButton_On", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "FILE", true); }},
 };
 
 } // namespace

@@ -117,6 +117,32 @@ TEST_F(Animations, ACompletionDeletingItsTreeEndsCleanlyByTimeAndWhenAllAreFinis
     }
 }
 
+// A completion that deletes its view ends the view's other animations silently, both
+// when the clock reaches their end and when everything is finished at once.
+TEST_F(Animations, ACompletionDeletingItsViewEndsTheRestSilently) {
+    for (bool finishAtOnce : {false, true}) {
+        SCOPED_TRACE(finishAtOnce ? "finished at once" : "by the clock");
+        QPointer<View> view = add(new View(QRectF(0, 0, 10, 10)));
+        auto* other = add(new View(QRectF(0, 0, 10, 10)));
+        int otherCompletions = 0, alphaCompletions = 0;
+        animate(
+            0.3, [&] { view->setCenter(QPointF(50, 50)); }, [&](bool) { delete view.data(); });
+        animate(
+            0.3, [&] { view->setAlpha(0); }, [&](bool) { ++alphaCompletions; });
+        animate(
+            0.3, [&] { other->setAlpha(0); }, [&](bool) { ++otherCompletions; });
+        if (finishAtOnce)
+            finishAllAnimations();
+        else
+            advance(0.5);
+        EXPECT_TRUE(view.isNull());
+        EXPECT_EQ(alphaCompletions, 0);
+        EXPECT_EQ(otherCompletions, 1);
+        EXPECT_EQ(runningAnimationCount(), 0);
+        delete other;
+    }
+}
+
 TEST_F(Animations, ADelayHoldsTheShownValue) {
     auto* view = add(new View(QRectF(0, 0, 10, 10)));
     animate(0.2, 0.5, AnimationCurve::Linear, [&] { view->setBackgroundColor(Qt::white); });

@@ -1,0 +1,91 @@
+// main/startup: the main screen before its start-up scroll, the title band above the
+// mode bar; main/combination, main/multi, main/program: the working position in each playing
+// mode, the name display past its title; main/letterbox: the same in a 16:9 window;
+// main/phone: the phone idiom fitted to the width of a 724 x 375 window;
+// main/info-popover: the information key's popover on the letterboxed surface. A real engine
+// on no audio device; its stored names are the engine's defaults.
+#include "app/bridge/AppEnvironment.h"
+
+#include "platform/foundation/MainQueue.h"
+#include "screens/ShotScreen.h"
+#include "ui/main/V9MainViewController.h"
+
+#include <memory>
+
+namespace zem::shot {
+namespace {
+
+// Owned by the host window: the engine and the queue leave with it.
+class MainScreenResources : public QObject {
+public:
+    using QObject::QObject;
+    ManualMainQueue queue;
+    std::unique_ptr<AppEnvironment> environment;
+};
+
+ui::V9MainViewController* showMain(ShotContext& c, int mode, double seconds, bool phone = false,
+                                   bool scroll = true) {
+    auto* r = new MainScreenResources(&c.host());
+    BridgeServices services;
+    services.mainQueue = &r->queue;
+    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
+    if (CV9Host* host = r->environment->getHost()) host->setMode(mode, 1);
+    r->queue.drain();
+    auto* main = new ui::V9MainViewController;
+    if (phone) {
+        main->setUiIdiom(ui::V9MainViewController::kPhoneIdiom);
+        main->setScrollable(true);
+    }
+    main->setEnvironment(r->environment.get());
+    main->setMainQueue(&r->queue);
+    main->setFirstAppear(scroll);
+    c.host().setRootViewController(main);
+    c.host().layoutTree();
+    c.advance(0);
+    // The scroll, the title's delay and the bridge's reports in small steps.
+    for (double t = 0; t < seconds; t += 0.05) {
+        c.advance(0.05);
+        r->queue.advance(0.05);
+    }
+    // One tick of the MIDI lights, all dark.
+    if (V9ModeBarViewController* bar = main->modeBarViewController()) bar->midiTimerFired();
+    c.host().layoutTree();
+    return main;
+}
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/startup"), QStringLiteral("main screen at its first appearance"), QSize(1024, 768),
+    [](ShotContext& c) { showMain(c, kHostModeCombination, 0.5, false, false); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/combination"), QStringLiteral("main screen in combination mode"), QSize(1024, 768),
+    [](ShotContext& c) { showMain(c, kHostModeCombination, 3); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/multi"), QStringLiteral("main screen in multi mode"), QSize(1024, 768),
+    [](ShotContext& c) { showMain(c, kHostModeMulti, 3); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/program"), QStringLiteral("main screen in program mode"), QSize(1024, 768),
+    [](ShotContext& c) { showMain(c, kHostModeProgram, 3); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/letterbox"), QStringLiteral("main screen letterboxed in a 16:9 window"),
+    QSize(1600, 900), [](ShotContext& c) { showMain(c, kHostModeCombination, 3); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/phone"), QStringLiteral("main screen in the phone idiom, 724 x 375"),
+    QSize(724, 375), [](ShotContext& c) { showMain(c, kHostModeProgram, 3, true); }, true);
+
+ZEM_SHOT_SCREEN(
+    QStringLiteral("main/info-popover"),
+    QStringLiteral("the information popover from the mode bar, letterboxed"), QSize(1600, 900),
+    [](ShotContext& c) {
+        ui::V9MainViewController* main = showMain(c, kHostModeCombination, 3);
+        main->informationMenuSelected(main->modeBarViewController()->informationButton());
+        c.advance(0.5);
+    },
+    true);
+
+} // namespace
+} // namespace zem::shot
