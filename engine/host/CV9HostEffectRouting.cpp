@@ -384,6 +384,9 @@ bool CV9Host::applyInsertEffectRoutingParameter(int32_t track, int32_t id, int32
 
 int32_t CV9Host::getInsertEffectRoutingParameter(int32_t track, int32_t id, int32_t raw) {
     if (mode == kHostModeGlobal || id < 0 || id >= kInsertIdCount) return 0;
+    // The block and the offset base change under the engine lock on the render thread
+    // too (program changes, controller 91): read them under it.
+    std::lock_guard<EngineMutex> lock(engineLock);
     const uint8_t* block = insertEffectBlock(track);
     if (!block) return 0;
     if (id >= 2 && id <= 5 && !raw)

@@ -464,18 +464,26 @@ void CV9Host::reapplyTrackOffset(int track, int32_t id) {
     static constexpr int kFirstField[] = {0, 2, 4, 6, 8, 12, 16, 20};
     if (id < 18 || id > 24) return;
     const int first = kFirstField[id - 18], last = kFirstField[id - 17];
-    for (int f = first; f < last; ++f) {
-        const int user = trackOffsetBase(getMode(), track).bytes[kFields[f].field] & 0x7F;
-        setProgramParameter(track, kFields[f].parameter, 0, user, 0);
+    // The user values are read as one snapshot under the engine lock: a program change
+    // on the render thread refreshes the offset base under it.
+    uint8_t users[std::size(kFields)] = {};
+    {
+        std::lock_guard<EngineMutex> lock(engineLock);
+        const TrackOffsetBase& base = trackOffsetBase(getMode(), track);
+        for (int f = first; f < last; ++f) users[f] = base.bytes[kFields[f].field] & 0x7F;
     }
+    for (int f = first; f < last; ++f) setProgramParameter(track, kFields[f].parameter, 0, users[f], 0);
 }
 
 void CV9Host::reapplyInsertEffectBalance(int track) {
     // The wet levels 2-5 are set again from their user values with the new offset.
-    for (int32_t id = 2; id <= 5; ++id) {
-        const int user = trackOffsetBase(getMode(), track).bytes[TrackOffsetBase::kInsertWetLevels + id - 2];
-        setInsertEffectRoutingParameter(track, id, 0, user, 0);
+    uint8_t users[4] = {};
+    {
+        std::lock_guard<EngineMutex> lock(engineLock); // snapshot, as in reapplyTrackOffset
+        const TrackOffsetBase& base = trackOffsetBase(getMode(), track);
+        for (int i = 0; i < 4; ++i) users[i] = base.bytes[TrackOffsetBase::kInsertWetLevels + i];
     }
+    for (int32_t id = 2; id <= 5; ++id) setInsertEffectRoutingParameter(track, id, 0, users[id - 2], 0);
 }
 
 } // namespace zem
