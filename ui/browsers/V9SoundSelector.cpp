@@ -15,6 +15,7 @@
 #include "ui/browsers/V9ProgramBrowserProtocol.h"
 #include "ui/browsers/V9SoundCell.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
