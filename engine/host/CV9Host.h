@@ -425,6 +425,9 @@ public:
     // and never read as a C string. Bank clamped to 0-41, index to the bank's count.
     std::string getMultisoundName(int32_t bank, int32_t index) const; // 10 characters
     std::string getDrumSoundName(int32_t bank, int32_t index) const;  // 12 characters
+    // Category words of the same rows (0 for a bank without such entries).
+    int32_t getMultisoundCategory(int32_t bank, int32_t index) const;
+    int32_t getDrumSoundCategory(int32_t bank, int32_t index) const;
     // Track 0-7 of the current mode ("" otherwise).
     std::string getTrackProgramName(int32_t track);
     std::string getTrackDrumKitName(int32_t track);

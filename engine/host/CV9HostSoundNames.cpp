@@ -50,6 +50,14 @@ std::string CV9Host::getDrumSoundName(int32_t bank, int32_t index) const {
     return SoundNameTable::drumSoundName(soundNames.drumSoundRow(clampCardBank(bank), index));
 }
 
+int32_t CV9Host::getMultisoundCategory(int32_t bank, int32_t index) const {
+    return SoundNameTable::category(soundNames.multisoundRow(clampCardBank(bank), index));
+}
+
+int32_t CV9Host::getDrumSoundCategory(int32_t bank, int32_t index) const {
+    return SoundNameTable::category(soundNames.drumSoundRow(clampCardBank(bank), index));
+}
+
 // ---- Names of the current edit data ------------------------------------------------------
 
 std::string CV9Host::getTrackProgramName(int32_t track) {

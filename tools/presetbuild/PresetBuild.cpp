@@ -3,6 +3,7 @@
 // layout fault stops the build. Deterministic: the same sound tables give the same bytes.
 #include "tools/presetbuild/FactoryBanks.h"
 #include "tools/presetbuild/PresetImages.h"
+#include "tools/presetbuild/PopularLists.h"
 
 #include "engine/host/CV9Host.h"
 #include "engine/host/CardBankStore.h"
@@ -104,8 +105,8 @@ void verify(const FactoryBanks& banks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: presetbuild RESOURCE_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: presetbuild RESOURCE_FOLDER [POPULAR_LIST_FOLDER]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -124,6 +125,13 @@ int main(int argc, char** argv) {
              {"preset_combi.bin", "preset_prog.bin", "preset_drumkit.bin", "preset_best.cards"})
             std::remove((folder + "/" + f).c_str());
         return 1;
+    }
+    if (argc == 3) {
+        const CV9Host host(nullptr);
+        if (!writePopularLists(host, argv[2], folder, error)) {
+            std::fprintf(stderr, "presetbuild: %s\n", error.c_str());
+            return 1;
+        }
     }
     return 0;
 }

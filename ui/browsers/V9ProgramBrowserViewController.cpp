@@ -21,6 +21,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewHost.h"
 #include "ui/browsers/V9ProgramBrowserDelegate.h"
+#include "ui/browsers/V9SoundSelector.h"
 #include "ui/controls/ComplementShadowView.h"
 #include "ui/controls/NameCharset.h"
 #include "ui/controls/V9UIFactory.h"
@@ -70,6 +71,7 @@ V9ProgramBrowserViewController::~V9ProgramBrowserViewController() = default;
 void V9ProgramBrowserViewController::setEnvironment(AppEnvironment* environment) {
     env = environment;
     engine = env ? env->getHost() : nullptr;
+    if (auto* grid = dynamic_cast<V9SoundSelector*>(soundView)) grid->setEnvironment(env);
 }
 
 V9ProgramBrowserDelegate* V9ProgramBrowserViewController::delegate() const {
@@ -158,7 +160,10 @@ ui::View* V9ProgramBrowserViewController::createFilterView(const QRectF& frame) 
     return filter;
 }
 ui::View* V9ProgramBrowserViewController::createSoundView(const QRectF& frame) {
-    return new ui::View(frame);
+    auto* grid = new V9SoundSelector(frame);
+    grid->setEnvironment(env);
+    grid->setProtocol(this);
+    return grid;
 }
 ui::View* V9ProgramBrowserViewController::createRenameView(const QRectF& frame) {
     auto* editor = new V9ProgramRenameView(frame);
