@@ -135,11 +135,11 @@ double peakFrameRms(const Stereo& s, double from, double to) {
     return best;
 }
 
-// Loudness: the loudest 100 ms of the first second, so that a short hit and a held
-// sound that reach the same level count the same.
-double loudness(const Stereo& s) {
+// Loudness: the loudest 100 ms while the key is held, so that a short hit, a held sound
+// and a slow swell that reach the same level count the same.
+double loudness(const Stereo& s, double held) {
     double best = 0;
-    for (double t = 0; t + 0.1 <= 1.0; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
+    for (double t = 0; t + 0.1 <= held; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
     return db(best);
 }
 
@@ -247,21 +247,28 @@ double vibratoDepth(std::vector<double> v) {
     return 0.5 * (v[v.size() * 95 / 100] - v[v.size() * 5 / 100]);
 }
 
-// The pitch of the fundamental partial in cents against key: the strongest bin of a
-// Hann-windowed DFT over [from, to) within 40 cents of the coarse YIN estimate, in
-// 1-cent steps. A partial's own frequency, unlike the period, is not pulled by the
-// stretched upper partials of a piano string.
+// The pitch of the key's partial in cents against key: the strongest bin of a
+// Hann-windowed DFT over [from, to), in 1-cent steps, within 40 cents of the coarse YIN
+// estimate. A partial's own frequency, unlike the period, is not pulled by the stretched
+// upper partials of a piano string. Where YIN finds no period in range (an organ whose
+// sub-octave or fifth drawbar sets a longer period, say) the search spans 60 cents about
+// the key itself and counts only a peak inside the span that carries at least 1 % of the
+// window's energy: a sound off by more than the span has no partial there.
 double fundamentalCents(const Stereo& s, int key, double from, double to, double coarse) {
-    if (std::isnan(coarse)) return NAN;
+    const bool fallback = std::isnan(coarse);
+    const double centre = fallback ? 0.0 : coarse, span = fallback ? 60.0 : 40.0;
     const std::vector<float> m = mono(s);
     const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
     if (b <= a + 64) return coarse;
     const size_t n = b - a;
     std::vector<double> w(n);
-    for (size_t i = 0; i < n; ++i)
+    double energy = 0;
+    for (size_t i = 0; i < n; ++i) {
         w[i] = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
-    double best = coarse, bestPower = -1;
-    for (double c = coarse - 40; c <= coarse + 40; c += 1.0) {
+        energy += w[i] * w[i];
+    }
+    double best = centre, bestPower = -1;
+    for (double c = centre - span; c <= centre + span; c += 1.0) {
         const double omega = 2 * M_PI * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
         const double k = 2 * std::cos(omega);
         double s1 = 0, s2 = 0;
@@ -271,6 +278,11 @@ double fundamentalCents(const Stereo& s, int key, double from, double to, double
         }
         const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
         if (power > bestPower) bestPower = power, best = c;
+    }
+    if (fallback) {
+        // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
+        const bool inside = std::fabs(best - centre) < span - 1;
+        if (!inside || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy) return NAN;
     }
     return best;
 }
@@ -337,7 +349,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;
     const Stereo held = player.note(heldKey, 100, 2.5, 1.0);
-    const double level = loudness(held);
+    const double level = loudness(held, 2.5);
     const double balance = db(channelRms(held.right, 0.05, 1.0)) - db(channelRms(held.left, 0.05, 1.0));
     const double dc = dcLevel(held);
     const double rip = ripple(held, 1.0, 2.45);
@@ -386,7 +398,7 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
         if (track[11] > 1) switchVelocity = track[11];
     }
     const Stereo middle = player.note(60, 100, 1.5, 1.5);
-    const double level = loudness(middle);
+    const double level = loudness(middle, 1.5);
     const double balance = db(channelRms(middle.right, 0.05, 1.0)) - db(channelRms(middle.left, 0.05, 1.0));
     const double dc = dcLevel(middle);
     double worstBalance = balance;
