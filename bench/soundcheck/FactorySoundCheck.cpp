@@ -211,6 +211,19 @@ double yin(const std::vector<float>& x, size_t at, size_t window, double lowHz, 
     return kRate / (double(best) + std::clamp(shift, -1.0, 1.0));
 }
 
+// Whether some 50 ms of [from, to) lies within 30 dB of the render's loudest.
+bool sounding(const Stereo& s, double from, double to) {
+    return peakFrameRms(s, from, to) >=
+           peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
+}
+
+// A figure, or "-" when there was nothing to measure.
+std::string figure(bool measured, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return measured ? text : "-";
+}
+
 std::vector<float> mono(const Stereo& s) {
     std::vector<float> m(s.size());
     for (size_t i = 0; i < s.size(); ++i) m[i] = 0.5f * (s.left[i] + s.right[i]);
@@ -221,14 +234,20 @@ double keyHz(int key) {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
 }
 
-// Pitch track in cents against key over [from, to): hop 10 ms.
+// Pitch track in cents against key over [from, to): hop 10 ms, frames that have
+// decayed 30 dB below the render's loudest left out (a plucked note's tail, the reverb).
+// YIN looks down to half the key's frequency, and a period an octave below the key (an
+// organ's sub-octave drawbar) is read as the key's own.
 std::vector<double> pitchTrack(const Stereo& s, int key, double from, double to) {
     const std::vector<float> m = mono(s);
     const double f = keyHz(key);
     const size_t window = size_t(std::max(3.0 * kRate / f, 0.02 * kRate));
+    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
     std::vector<double> cents;
     for (double t = from; t < to; t += 0.01) {
-        const double hz = yin(m, size_t(t * kRate), window, f / 1.45, f * 1.45);
+        if (rms(s, t, t + double(window) / kRate) < floor) continue;
+        double hz = yin(m, size_t(t * kRate), window, f / 2.1, f * 1.45);
+        if (hz > 0 && hz < f / 1.45) hz *= 2;
         if (hz > 0) cents.push_back(1200.0 * std::log2(hz / f));
     }
     return cents;
@@ -240,7 +259,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Half the spread between the 5th and 95th percentiles of a pitch track, in cents.
+// Half the spread between the 5th and 95th percentiles of a pitch track, in cents; NaN
+// when fewer than ten frames had a pitch.
 double vibratoDepth(std::vector<double> v) {
     if (v.size() < 10) return NAN;
     std::sort(v.begin(), v.end());
@@ -353,7 +373,10 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const double balance = db(channelRms(held.right, 0.05, 1.0)) - db(channelRms(held.left, 0.05, 1.0));
     const double dc = dcLevel(held);
     const double rip = ripple(held, 1.0, 2.45);
-    const double autoVib = tonal ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
+    // Vibrato is measured while the note sounds: a plucked note that has died away by
+    // then has none to measure ("-").
+    const bool heldSounds = sounding(held, 1.0, 2.4);
+    const double autoVib = tonal && heldSounds ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
     double tuneWorst = 0;
     int tuneKey = 60;
     double tuneAt60 =
@@ -362,9 +385,11 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
     double wheelVib = NAN;
+    bool wheelSounds = false;
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
-        wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
+        wheelSounds = sounding(wheel, 0.8, 1.95);
+        if (wheelSounds) wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
             const Stereo s = player.note(key, 100, 0.7, 0.0);
@@ -373,14 +398,15 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }
     }
-    std::printf(
-        "program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
-        "ripple=%.1f vibrato=%.1f wheel=%.1f velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
-        "hash=%016llx\n",
-        bank, index, spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
-        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip, autoVib,
-        wheelVib, velRange, tuneWorst, tuneKey, balance, int(insert),
-        static_cast<unsigned long long>(fingerprintOf(held)));
+    std::printf("program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
+                "ripple=%.1f vibrato=%s wheel=%s velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
+                "hash=%016llx\n",
+                bank, index,
+                spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
+                spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip,
+                figure(!tonal || heldSounds, autoVib).c_str(),
+                figure(!tonal || wheelSounds, wheelVib).c_str(), velRange, tuneWorst, tuneKey, balance,
+                int(insert), static_cast<unsigned long long>(fingerprintOf(held)));
 }
 
 void checkCombination(Player& player, int bank, int index, const presetbuild::CombinationHead& head) {
