@@ -5,7 +5,8 @@
 #   - loudness (the loudest 100 ms while held) within 6 dB of the median of all programs
 #     (and of all combinations);
 #   - DC below -60 dBFS;
-#   - pitched programs in tune within 10 cents on keys 36-96;
+#   - pitched programs in tune within 10 cents on keys 36-96 (the keys they sound on: a
+#     zone reaches at most 35 semitones above its root, so a bass is silent at C6);
 #   - held sustains steady within 4 dB after the attack (programs whose insert effect or
 #     second oscillator does not move the level by design);
 #   - auto vibrato within 20 cents and the full wheel within 80 cents, while the note sounds;

@@ -386,6 +386,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
     double wheelVib = NAN;
     bool wheelSounds = false;
+    std::string silentKeys;
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
         wheelSounds = sounding(wheel, 0.8, 1.95);
@@ -393,20 +394,26 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
             const Stereo s = player.note(key, 100, 0.7, 0.0);
+            // A key past the top of the multisound's keys (a bass at C6: no zone reaches
+            // that far above its root) plays nothing and has no tuning.
+            if (peakFrameRms(s, 0, 0.7) < 1.6e-5) {
+                silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
+                continue;
+            }
             const double c = fundamentalCents(s, key, 0.12, 0.6, median(pitchTrack(s, key, 0.12, 0.6)));
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }
     }
-    std::printf("program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
-                "ripple=%.1f vibrato=%s wheel=%s velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
-                "hash=%016llx\n",
-                bank, index,
-                spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
-                spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip,
-                figure(!tonal || heldSounds, autoVib).c_str(),
-                figure(!tonal || wheelSounds, wheelVib).c_str(), velRange, tuneWorst, tuneKey, balance,
-                int(insert), static_cast<unsigned long long>(fingerprintOf(held)));
+    std::printf(
+        "program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
+        "ripple=%.1f vibrato=%s wheel=%s velocity=%.1f tune=%.1f tunekey=%d silent=%s balance=%.1f insert=%d "
+        "hash=%016llx\n",
+        bank, index, spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
+        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip,
+        figure(!tonal || heldSounds, autoVib).c_str(), figure(!tonal || wheelSounds, wheelVib).c_str(),
+        velRange, tuneWorst, tuneKey, silentKeys.empty() ? "-" : silentKeys.c_str(), balance, int(insert),
+        static_cast<unsigned long long>(fingerprintOf(held)));
 }
 
 void checkCombination(Player& player, int bank, int index, const presetbuild::CombinationHead& head) {
