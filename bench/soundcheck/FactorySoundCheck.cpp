@@ -435,8 +435,14 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
     const double balance = db(channelRms(middle.right, 0.05, 1.0)) - db(channelRms(middle.left, 0.05, 1.0));
     const double dc = dcLevel(middle);
     double worstBalance = balance;
+    std::string silentKeys;
     for (int key : {36, 84}) {
         const Stereo s = player.note(key, 100, 0.8, 0.0);
+        // A key no track sounds on has no balance.
+        if (peakFrameRms(s, 0, 0.8) < 1.6e-5) {
+            silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
+            continue;
+        }
         const double b = db(channelRms(s.right, 0.05, 0.8)) - db(channelRms(s.left, 0.05, 0.8));
         if (std::fabs(b) > std::fabs(worstBalance)) worstBalance = b;
     }
@@ -447,10 +453,12 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
         jump = db(peakFrameRms(above, 0, 0.5)) - db(peakFrameRms(below, 0, 0.5));
     }
     std::printf(
-        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f programs=%s\n",
+        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f silent=%s "
+        "programs=%s\n",
         bank, index,
         spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(head.bytes), 12))).c_str(),
-        tracks, level, dc, worstBalance, switchVelocity, jump, programs.c_str());
+        tracks, level, dc, worstBalance, switchVelocity, jump, silentKeys.empty() ? "-" : silentKeys.c_str(),
+        programs.c_str());
 }
 
 } // namespace
