@@ -2,12 +2,14 @@
 # Measures every factory program of banks 0-21 and 26-36 and every factory combination
 # with zem-soundcheck (one process per bank, in parallel) and checks the figures:
 #   - audible and unclipped (middle C at velocity 100 between -60 and 0 dBFS RMS);
-#   - loudness within 6 dB of the median of all programs (and of all combinations);
+#   - loudness (the loudest 100 ms while held) within 6 dB of the median of all programs
+#     (and of all combinations);
 #   - DC below -60 dBFS;
-#   - pitched programs in tune within 10 cents on keys 36-96;
+#   - pitched programs in tune within 10 cents on keys 36-96 (the keys they sound on: a
+#     zone reaches at most 35 semitones above its root, so a bass is silent at C6);
 #   - held sustains steady within 4 dB after the attack (programs whose insert effect or
 #     second oscillator does not move the level by design);
-#   - auto vibrato within 20 cents and the full wheel within 80 cents;
+#   - auto vibrato within 20 cents and the full wheel within 80 cents, while the note sounds;
 #   - velocity 20 against 127 in the range of the sound's family;
 #   - no two programs of a bank rendering the same samples;
 #   - combinations: left and right within 3 dB, no level jump over 3 dB at a velocity
@@ -76,8 +78,9 @@ END {
                 tune = field("tune") + 0
                 if (abs(tune) > 10) fail("out of tune by " tune " cents at key " field("tunekey"))
                 vib = field("vibrato"); wheel = field("wheel")
-                if (vib == "nan" || vib + 0 > 20) fail("auto vibrato " vib " cents")
-                if (wheel == "nan" || wheel + 0 > 80) fail("wheel vibrato " wheel " cents")
+                # "-": the note had died away before the vibrato was measured.
+                if (vib != "-" && (vib == "nan" || vib + 0 > 20)) fail("auto vibrato " vib " cents")
+                if (wheel != "-" && (wheel == "nan" || wheel + 0 > 80)) fail("wheel vibrato " wheel " cents")
             }
             if (field("sustaining") == 1 && field("modulated") == 0 && field("ripple") + 0 > 4)
                 fail("sustain ripple " field("ripple") " dB")

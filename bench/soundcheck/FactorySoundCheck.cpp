@@ -135,11 +135,11 @@ double peakFrameRms(const Stereo& s, double from, double to) {
     return best;
 }
 
-// Loudness: the loudest 100 ms of the first second, so that a short hit and a held
-// sound that reach the same level count the same.
-double loudness(const Stereo& s) {
+// Loudness: the loudest 100 ms while the key is held, so that a short hit, a held sound
+// and a slow swell that reach the same level count the same.
+double loudness(const Stereo& s, double held) {
     double best = 0;
-    for (double t = 0; t + 0.1 <= 1.0; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
+    for (double t = 0; t + 0.1 <= held; t += 0.025) best = std::max(best, rms(s, t, t + 0.1));
     return db(best);
 }
 
@@ -211,6 +211,19 @@ double yin(const std::vector<float>& x, size_t at, size_t window, double lowHz, 
     return kRate / (double(best) + std::clamp(shift, -1.0, 1.0));
 }
 
+// Whether some 50 ms of [from, to) lies within 30 dB of the render's loudest.
+bool sounding(const Stereo& s, double from, double to) {
+    return peakFrameRms(s, from, to) >=
+           peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
+}
+
+// A figure, or "-" when there was nothing to measure.
+std::string figure(bool measured, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return measured ? text : "-";
+}
+
 std::vector<float> mono(const Stereo& s) {
     std::vector<float> m(s.size());
     for (size_t i = 0; i < s.size(); ++i) m[i] = 0.5f * (s.left[i] + s.right[i]);
@@ -221,14 +234,20 @@ double keyHz(int key) {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
 }
 
-// Pitch track in cents against key over [from, to): hop 10 ms.
+// Pitch track in cents against key over [from, to): hop 10 ms, frames that have
+// decayed 30 dB below the render's loudest left out (a plucked note's tail, the reverb).
+// YIN looks down to half the key's frequency, and a period an octave below the key (an
+// organ's sub-octave drawbar) is read as the key's own.
 std::vector<double> pitchTrack(const Stereo& s, int key, double from, double to) {
     const std::vector<float> m = mono(s);
     const double f = keyHz(key);
     const size_t window = size_t(std::max(3.0 * kRate / f, 0.02 * kRate));
+    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
     std::vector<double> cents;
     for (double t = from; t < to; t += 0.01) {
-        const double hz = yin(m, size_t(t * kRate), window, f / 1.45, f * 1.45);
+        if (rms(s, t, t + double(window) / kRate) < floor) continue;
+        double hz = yin(m, size_t(t * kRate), window, f / 2.1, f * 1.45);
+        if (hz > 0 && hz < f / 1.45) hz *= 2;
         if (hz > 0) cents.push_back(1200.0 * std::log2(hz / f));
     }
     return cents;
@@ -240,28 +259,36 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Half the spread between the 5th and 95th percentiles of a pitch track, in cents.
+// Half the spread between the 5th and 95th percentiles of a pitch track, in cents; NaN
+// when fewer than ten frames had a pitch.
 double vibratoDepth(std::vector<double> v) {
     if (v.size() < 10) return NAN;
     std::sort(v.begin(), v.end());
     return 0.5 * (v[v.size() * 95 / 100] - v[v.size() * 5 / 100]);
 }
 
-// The pitch of the fundamental partial in cents against key: the strongest bin of a
-// Hann-windowed DFT over [from, to) within 40 cents of the coarse YIN estimate, in
-// 1-cent steps. A partial's own frequency, unlike the period, is not pulled by the
-// stretched upper partials of a piano string.
+// The pitch of the key's partial in cents against key: the strongest bin of a
+// Hann-windowed DFT over [from, to), in 1-cent steps, within 40 cents of the coarse YIN
+// estimate. A partial's own frequency, unlike the period, is not pulled by the stretched
+// upper partials of a piano string. Where YIN finds no period in range (an organ whose
+// sub-octave or fifth drawbar sets a longer period, say) the search spans 60 cents about
+// the key itself and counts only a peak inside the span that carries at least 1 % of the
+// window's energy: a sound off by more than the span has no partial there.
 double fundamentalCents(const Stereo& s, int key, double from, double to, double coarse) {
-    if (std::isnan(coarse)) return NAN;
+    const bool fallback = std::isnan(coarse);
+    const double centre = fallback ? 0.0 : coarse, span = fallback ? 60.0 : 40.0;
     const std::vector<float> m = mono(s);
     const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
     if (b <= a + 64) return coarse;
     const size_t n = b - a;
     std::vector<double> w(n);
-    for (size_t i = 0; i < n; ++i)
+    double energy = 0;
+    for (size_t i = 0; i < n; ++i) {
         w[i] = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
-    double best = coarse, bestPower = -1;
-    for (double c = coarse - 40; c <= coarse + 40; c += 1.0) {
+        energy += w[i] * w[i];
+    }
+    double best = centre, bestPower = -1;
+    for (double c = centre - span; c <= centre + span; c += 1.0) {
         const double omega = 2 * M_PI * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
         const double k = 2 * std::cos(omega);
         double s1 = 0, s2 = 0;
@@ -271,6 +298,11 @@ double fundamentalCents(const Stereo& s, int key, double from, double to, double
         }
         const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
         if (power > bestPower) bestPower = power, best = c;
+    }
+    if (fallback) {
+        // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
+        const bool inside = std::fabs(best - centre) < span - 1;
+        if (!inside || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy) return NAN;
     }
     return best;
 }
@@ -337,11 +369,14 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;
     const Stereo held = player.note(heldKey, 100, 2.5, 1.0);
-    const double level = loudness(held);
+    const double level = loudness(held, 2.5);
     const double balance = db(channelRms(held.right, 0.05, 1.0)) - db(channelRms(held.left, 0.05, 1.0));
     const double dc = dcLevel(held);
     const double rip = ripple(held, 1.0, 2.45);
-    const double autoVib = tonal ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
+    // Vibrato is measured while the note sounds: a plucked note that has died away by
+    // then has none to measure ("-").
+    const bool heldSounds = sounding(held, 1.0, 2.4);
+    const double autoVib = tonal && heldSounds ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
     double tuneWorst = 0;
     int tuneKey = 60;
     double tuneAt60 =
@@ -350,12 +385,21 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
     double wheelVib = NAN;
+    bool wheelSounds = false;
+    std::string silentKeys;
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
-        wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
+        wheelSounds = sounding(wheel, 0.8, 1.95);
+        if (wheelSounds) wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
             const Stereo s = player.note(key, 100, 0.7, 0.0);
+            // A key past the top of the multisound's keys (a bass at C6: no zone reaches
+            // that far above its root) plays nothing and has no tuning.
+            if (peakFrameRms(s, 0, 0.7) < 1.6e-5) {
+                silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
+                continue;
+            }
             const double c = fundamentalCents(s, key, 0.12, 0.6, median(pitchTrack(s, key, 0.12, 0.6)));
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
@@ -363,11 +407,12 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     }
     std::printf(
         "program %d %d %s family=%s tonal=%d sustaining=%d modulated=%d level=%.1f dc=%.1f "
-        "ripple=%.1f vibrato=%.1f wheel=%.1f velocity=%.1f tune=%.1f tunekey=%d balance=%.1f insert=%d "
+        "ripple=%.1f vibrato=%s wheel=%s velocity=%.1f tune=%.1f tunekey=%d silent=%s balance=%.1f insert=%d "
         "hash=%016llx\n",
         bank, index, spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(b), 12))).c_str(),
-        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip, autoVib,
-        wheelVib, velRange, tuneWorst, tuneKey, balance, int(insert),
+        spaced(family).c_str(), int(tonal), int(sustaining), int(modulated), level, dc, rip,
+        figure(!tonal || heldSounds, autoVib).c_str(), figure(!tonal || wheelSounds, wheelVib).c_str(),
+        velRange, tuneWorst, tuneKey, silentKeys.empty() ? "-" : silentKeys.c_str(), balance, int(insert),
         static_cast<unsigned long long>(fingerprintOf(held)));
 }
 
@@ -386,12 +431,18 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
         if (track[11] > 1) switchVelocity = track[11];
     }
     const Stereo middle = player.note(60, 100, 1.5, 1.5);
-    const double level = loudness(middle);
+    const double level = loudness(middle, 1.5);
     const double balance = db(channelRms(middle.right, 0.05, 1.0)) - db(channelRms(middle.left, 0.05, 1.0));
     const double dc = dcLevel(middle);
     double worstBalance = balance;
+    std::string silentKeys;
     for (int key : {36, 84}) {
         const Stereo s = player.note(key, 100, 0.8, 0.0);
+        // A key no track sounds on has no balance.
+        if (peakFrameRms(s, 0, 0.8) < 1.6e-5) {
+            silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
+            continue;
+        }
         const double b = db(channelRms(s.right, 0.05, 0.8)) - db(channelRms(s.left, 0.05, 0.8));
         if (std::fabs(b) > std::fabs(worstBalance)) worstBalance = b;
     }
@@ -402,10 +453,12 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
         jump = db(peakFrameRms(above, 0, 0.5)) - db(peakFrameRms(below, 0, 0.5));
     }
     std::printf(
-        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f programs=%s\n",
+        "combination %d %d %s tracks=%d level=%.1f dc=%.1f balance=%.1f switch=%d jump=%.1f silent=%s "
+        "programs=%s\n",
         bank, index,
         spaced(presetbuild::fitName(std::string(reinterpret_cast<const char*>(head.bytes), 12))).c_str(),
-        tracks, level, dc, worstBalance, switchVelocity, jump, programs.c_str());
+        tracks, level, dc, worstBalance, switchVelocity, jump, silentKeys.empty() ? "-" : silentKeys.c_str(),
+        programs.c_str());
 }
 
 } // namespace

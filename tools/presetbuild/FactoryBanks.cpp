@@ -20,6 +20,7 @@ namespace {
 constexpr int kCollectionDrumPrograms = 8;
 constexpr int kCardDrumPrograms = 4;
 constexpr int kInternalSources = 2; // sources 0 and 1
+constexpr uint8_t kMasterWet = 15;  // combinations' master effects, 0-99
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
 // engine re-points a combination's track from the one to the other).
@@ -285,8 +286,10 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
     }
     setRecordName(h, names.unique(name));
 
-    writeEffectSlots(h + offsetof(CombinationRecord, masterEffect), true, recipe.master1, recipe.master2, 0,
-                     0);
+    // The master runs in series over the whole mix: a light reverb and chorus. At their
+    // default 40-60 % wet, the reverbs' own left-right difference moves the mix 3-6 dB.
+    writeEffectSlots(h + offsetof(CombinationRecord, masterEffect), true, recipe.master1, recipe.master2,
+                     kMasterWet, kMasterWet);
     writeLe16(h + offsetof(CombinationRecord, instrumentCategory), instruments);
     writeLe16(h + offsetof(CombinationRecord, characterCategory),
               recipe.kind == CombinationKind::Split ? kSolo : kLayered);

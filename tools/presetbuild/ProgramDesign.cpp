@@ -27,6 +27,7 @@ constexpr size_t kInstrumentWord = 166, kCharacterWord = 170;
 
 constexpr uint8_t kMgBothOscillators = 0x60; // pitch MG to OSC 1 and OSC 2, triangle
 constexpr uint8_t kResonanceOff = 0x80;
+constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
 constexpr int kMiddleC = 60;
 
 uint8_t clamp99(int v) {
@@ -89,6 +90,9 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
                 block[9 + 8 * slot + k] = uint8_t(row.initial);
             }
         }
+        // The stereo delay's right echo follows its left one at once: echoes 10 ms apart
+        // leave the first second of a note 2 dB to the left.
+        if (types[slot] == kStereoDelay) std::memcpy(block + 9 + 8 * slot + 4, block + 9 + 8 * slot, 2);
     }
     block[6] = master ? 179 : 129; // pans switched on: the master's centred, the insert's hard left and right
     block[7] = master ? 179 : 229;
