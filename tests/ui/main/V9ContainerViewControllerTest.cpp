@@ -180,6 +180,21 @@ TEST_F(ContainerTest, TrackButtonsChooseTheTrackAndShowWhichAreOn) {
     EXPECT_TRUE(c.trackLabels()[2]->isHighlighted());
 }
 
+TEST_F(ContainerTest, TapsOnPageAndTrackButtonsInMultiModeReachTheEngine) {
+    host().setMode(kHostModeMulti, 1);
+    drain();
+    V9ContainerViewController& c = openContainer();
+    press(findByLabel(root(), QStringLiteral("Vda page")));
+    EXPECT_EQ(shownPage(), 6);
+    EXPECT_EQ(c.pageMulti(), 6);
+    EXPECT_TRUE(c.pageButtons()[6]->isOn());
+    EXPECT_FALSE(c.pageButtons()[3]->isOn());
+    press(button(QStringLiteral("track 6")));
+    EXPECT_EQ(host().getCurrentTrack(), 5);
+    drain();
+    EXPECT_TRUE(c.trackButtons()[5]->isSelected());
+}
+
 TEST_F(ContainerTest, TrackImageBarIsFilledOnlyWhenOn) {
     const QSizeF size(36, 65.5);
     for (bool on : {false, true}) {
