@@ -471,7 +471,36 @@ void drawMenuKey(QPainter& p, const char* word, bool on) {
     caption(p, QRectF(3, 3, 47, 24), QString::fromLatin1(word), 9, ink);
 }
 
-const QSizeF kRedButtonSize(48, 58), kMenuKeySize(53, 30);
+void drawPageKey(QPainter& p, const char* word, bool on) {
+    // 73 x 40: the page's title on a key; lit lime when its page is shown.
+    QPainterPath key;
+    key.addRoundedRect(QRectF(2, 4, 69, 32), 4, 4);
+    QLinearGradient body(QPointF(0, 4), QPointF(0, 36));
+    body.setColorAt(0.0, on ? QColor(64, 78, 40) : QColor(52, 57, 50));
+    body.setColorAt(1.0, on ? QColor(34, 44, 22) : QColor(28, 31, 28));
+    p.fillPath(key, body);
+    p.setPen(QPen(on ? kStyleLime : QColor(12, 14, 12), 1));
+    p.drawPath(key);
+    QColor ink = kStyleLime;
+    if (!on) ink.setAlphaF(0.6f);
+    caption(p, QRectF(2, 4, 69, 32), QString::fromLatin1(word), 10, ink);
+}
+
+void drawTimbreKey(QPainter& p, bool on) {
+    // 27 x 21: a small mixer emblem, three faders with their knobs; lime when on.
+    QColor ink = kStyleLime;
+    if (!on) ink.setAlphaF(0.45f);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.5));
+    const double knobs[] = {7, 13, 9};
+    for (int i = 0; i < 3; ++i) {
+        const double x = 6.5 + 7 * i;
+        p.drawLine(QPointF(x, 2), QPointF(x, 19));
+        p.fillRect(QRectF(x - 3, knobs[i] - 1.5, 6, 3), ink);
+    }
+}
+
+const QSizeF kRedButtonSize(48, 58), kMenuKeySize(53, 30), kPageKeySize(73, 40), kTimbreKeySize(27, 21);
 
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
@@ -539,6 +568,26 @@ const Picture kPictures[] = {
     {"InfoButton_On", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "INFO", true); }},
     {"FileButton_Off", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "FILE", false); }},
     {"FileButton_On", kMenuKeySize, [](QPainter& p) { drawMenuKey(p, "FILE", true); }},
+    {"TimbreButton_Off", kTimbreKeySize, [](QPainter& p) { drawTimbreKey(p, false); }},
+    {"TimbreButton_On", kTimbreKeySize, [](QPainter& p) { drawTimbreKey(p, true); }},
+    {"PerformButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "PERFORM", false); }},
+    {"PerformButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "PERFORM", true); }},
+    {"MidiButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "MIDI", false); }},
+    {"MidiButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "MIDI", true); }},
+    {"MasterFxButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "MASTER FX", false); }},
+    {"MasterFxButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "MASTER FX", true); }},
+    {"EasyButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "EASY", false); }},
+    {"EasyButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "EASY", true); }},
+    {"OscButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "OSC", false); }},
+    {"OscButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "OSC", true); }},
+    {"VdfButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "VDF", false); }},
+    {"VdfButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "VDF", true); }},
+    {"VdaButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "VDA", false); }},
+    {"VdaButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "VDA", true); }},
+    {"ControlButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "CONTROL", false); }},
+    {"ControlButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "CONTROL", true); }},
+    {"IfxButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "IFX", false); }},
+    {"IfxButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "IFX", true); }},
 };
 
 } // namespace

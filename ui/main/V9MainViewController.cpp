@@ -133,7 +133,11 @@ void V9MainViewController::setupOutlets() {
     base->setImage(baseImage(base->bounds().size()));
     content->addSubview(base);
 
-    // The page container comes here with its own work.
+    container = new V9ContainerViewController(this);
+    container->setEnvironment(appEnvironment);
+    addChild(container);
+    base->addSubview(container->view());
+    container->view()->setFrame(containerViewFrame());
 
     modeBar = new V9ModeBarViewController(this);
     modeBar->setEnvironment(appEnvironment);
@@ -161,6 +165,10 @@ void V9MainViewController::setupOutlets() {
 }
 
 void V9MainViewController::tearDownOutlets() {
+    if (container) {
+        container->removeFromParent();
+        delete container.data();
+    }
     if (modeBar) {
         modeBar->removeFromParent();
         delete modeBar.data();
@@ -184,6 +192,7 @@ void V9MainViewController::layoutOutlets() {
     scroller->setFrame(retrieveScrollViewFrame());
     if (!scrollRunning) base->setFrame(baseViewFrame(startupPosition));
     if (modeBar && modeBar->isViewLoaded()) modeBar->view()->setFrame(modeBarViewFrame());
+    if (container && container->isViewLoaded()) container->view()->setFrame(containerViewFrame());
     logo->setFrame(logoViewFrameIn(base->bounds()));
 }
 
@@ -280,7 +289,10 @@ void V9MainViewController::settingsMenuSelected(Button*) {
         setHostMode(kHostModeGlobal);
         return;
     }
-    // The page container's program browser, once it comes, closes first here.
+    if (container && container->isProgramBrowserActive()) {
+        container->hideProgramBrowser();
+        return;
+    }
     setHostMode(hostDspMode());
 }
 
@@ -331,11 +343,11 @@ void V9MainViewController::scaleButtonPushed(Button*) {
 
 void V9MainViewController::browseButtonPushed(Button*) {
     if (dismissPopover(true)) return;
-    // The page container's issue toggles its program browser here.
+    if (container) container->toggleProgramBrowser();
 }
 
 void V9MainViewController::requestDspMode(V9ModeBarViewController*, int mode) {
-    // The page container's issue closes its program browser here first.
+    if (container) container->hideProgramBrowser();
     setHostMode(mode);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "ui/main/V9ContainerViewController.h"
 #include "ui/main/V9ModeBarViewController.h"
 
 #include <QPointer>
@@ -91,8 +92,8 @@ public:
     ImageView* baseView() const { return base; }
     View* logoView() const { return logo; }
     V9ModeBarViewController* modeBarViewController() const { return modeBar; }
-    // Filled by the page container, compact panel and keyboard page when they come.
-    ViewController* containerViewController() const { return nullptr; }
+    V9ContainerViewController* containerViewController() const { return container; }
+    // Filled by the compact panel and keyboard page when they come.
     ViewController* miniKbdViewController() const { return nullptr; }
     ViewController* keyboardViewController() const { return nullptr; }
     ViewController* menuPopover() const { return menuSheet; }
@@ -157,6 +158,7 @@ private:
     ImageView* base = nullptr;
     View* logo = nullptr;
     QPointer<V9ModeBarViewController> modeBar;
+    QPointer<V9ContainerViewController> container;
     QPointer<ViewController> menuSheet;
     QPointer<ViewController> fileSheet;
     QPointer<ViewController> scaleSheet;
