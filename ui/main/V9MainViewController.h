@@ -19,6 +19,8 @@ namespace zem {
 class AppEnvironment;
 class CV9Host;
 class MainQueue;
+class ScaleHost;
+class V9KeyboardViewController;
 } // namespace zem
 
 namespace zem::ui {
@@ -94,7 +96,8 @@ public:
     // Filled by the page container, compact panel and keyboard page when they come.
     ViewController* containerViewController() const { return nullptr; }
     ViewController* miniKbdViewController() const { return nullptr; }
-    ViewController* keyboardViewController() const { return nullptr; }
+    V9KeyboardViewController* keyboardViewController() const;
+    ScaleHost* scaleHost() const { return scales; } // the edit buffer's; null without one
     ViewController* menuPopover() const { return menuSheet; }
     ViewController* fileBrowserPopover() const { return fileSheet; }
     ViewController* scalePopover() const { return scaleSheet; }
@@ -157,6 +160,8 @@ private:
     ImageView* base = nullptr;
     View* logo = nullptr;
     QPointer<V9ModeBarViewController> modeBar;
+    QPointer<V9KeyboardViewController> keyboardPage;
+    ScaleHost* scales = nullptr; // not owned: the shared edit buffer's
     QPointer<ViewController> menuSheet;
     QPointer<ViewController> fileSheet;
     QPointer<ViewController> scaleSheet;
