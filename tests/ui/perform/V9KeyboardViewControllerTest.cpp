@@ -1,17 +1,18 @@
 // The engine's headers (in the fixture) come before Qt's, whose keyword `slots` they use as a name.
 #include "ui/main/MainScreenFixture.h"
 
-#include "ui/perform/V9KeyboardViewController.h"
 #include "app/ScaleHostEventListener.h"
 #include "engine/host/TrackParameters.h"
 #include "harness/RecordingMidiSender.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ScrollView.h"
 #include "scale/ScaleHost.h"
 #include "scale/ScaleType.h"
 #include "ui/perform/JumelControlView.h"
 #include "ui/perform/KeyboardControlView.h"
 #include "ui/perform/ModWheelControl.h"
 #include "ui/perform/V9Jumel.h"
+#include "ui/perform/V9KeyboardViewController.h"
 
 #include <string>
 #include <vector>
@@ -230,6 +231,53 @@ TEST_F(KeyboardPageTest, NothingIsSentWithoutEnvironment) {
     EXPECT_EQ(alone.pad0XAssign()->text(), QStringLiteral("MFX 1 WET LEVEL"));
     EXPECT_TRUE(alone.scaleLcd()->text().isEmpty());
     EXPECT_TRUE(midi.messages.empty());
+}
+
+TEST_F(MainScreenTest, TheTrayButtonsSlideTheKeyboardPage) {
+    open();
+    pastScroll();
+    V9KeyboardViewController* page = main->keyboardViewController();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(main->scaleHost(), nullptr); // no shared edit buffer here
+    const QRectF root = main->rootView()->bounds();
+    const double closedHeight = main->scrollView()->frame().height();
+    EXPECT_EQ(page->view()->frame(), QRectF(0, root.bottom(), root.width(), 310));
+
+    main->keyboardButtonPushed();
+    step(0.15);
+    const double halfway = page->view()->shownCenter().y() - 155;
+    EXPECT_GT(halfway, root.bottom() - 310);
+    EXPECT_LT(halfway, root.bottom());
+    step(0.2);
+    EXPECT_TRUE(main->keyboardViewOn());
+    EXPECT_EQ(page->view()->frame(), QRectF(0, 458, 1024, 310));
+    EXPECT_EQ(main->scrollView()->frame().height(), closedHeight - 200);
+    EXPECT_EQ(page->controlMode(), 0);
+    EXPECT_FALSE(page->view()->isHidden());
+
+    // The X/Y pad button shows the X/Y face whether it closes or opens.
+    main->jumelPadButtonPushed();
+    step(0.4);
+    EXPECT_FALSE(main->keyboardViewOn());
+    EXPECT_EQ(page->controlMode(), 1);
+    EXPECT_EQ(page->view()->frame().y(), root.bottom());
+    main->jumelPadButtonPushed();
+    step(0.4);
+    EXPECT_TRUE(main->keyboardViewOn());
+    EXPECT_EQ(page->controlMode(), 1);
+    // The keyboard button leaves the face when it closes, sets the keyboard face when it opens.
+    main->keyboardButtonPushed();
+    step(0.4);
+    EXPECT_EQ(page->controlMode(), 1);
+    main->keyboardButtonPushed();
+    step(0.4);
+    EXPECT_EQ(page->controlMode(), 0);
+
+    press(page->closeButton());
+    step(0.4);
+    EXPECT_FALSE(main->keyboardViewOn());
+    EXPECT_EQ(page->view()->frame().y(), root.bottom());
+    EXPECT_EQ(main->scrollView()->frame().height(), closedHeight);
 }
 
 } // namespace
