@@ -218,6 +218,26 @@ TEST_F(KeyboardPageTest, FacesAndTheXYSwitches) {
     EXPECT_EQ(page->modeButton()->accessibilityLabel(), QStringLiteral("jumel pad"));
 }
 
+TEST_F(KeyboardPageTest, LeavingTheXYFaceReleasesThePitchPadsNotes) {
+    page->setControlMode(1);
+    page->updateMode();
+    settle();
+    JumelControlView* pitch = page->jumel1();
+    touches().mousePress(pitch, pitch->bounds().center(), now());
+    settle();
+    const Lines played = take();
+    ASSERT_FALSE(played.empty());
+    for (const std::string& line : played) EXPECT_EQ(line.substr(0, 2), "95") << line;
+    page->modeChanged(page->modeButton());
+    const Lines released = take();
+    ASSERT_EQ(released.size(), played.size());
+    for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ(released[i].substr(0, 5), "85" + played[i].substr(2, 3));
+    touches().mouseRelease(now());
+    settle();
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(KeyboardPageTest, NothingIsSentWithoutEnvironment) {
     V9KeyboardViewController alone;
     alone.view();
