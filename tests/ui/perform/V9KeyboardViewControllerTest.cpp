@@ -14,6 +14,7 @@
 #include "ui/perform/V9Jumel.h"
 #include "ui/perform/V9KeyboardViewController.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,39 @@ TEST_F(KeyboardPageTest, TouchesOnTheStripAndWheels) {
     EXPECT_EQ(sent[sent.size() - 2], "E5 00 40");
     EXPECT_EQ(sent.back(), "E5 00 40");
     EXPECT_EQ(bend->value(), 0);
+}
+
+TEST_F(KeyboardPageTest, ThreeFingersOnTheStripAndThePitchWheelLeaveNoNoteOn) {
+    KeyboardControlView* strip = page->keyboardView();
+    settle();
+    const auto keyPoint = [&](int note) {
+        const QRectF key = strip->getKeyboardRect(note).translated(strip->baseView()->frame().topLeft());
+        return strip->transformToWindow().map(QPointF(key.center().x(), strip->bounds().bottom() - 20));
+    };
+    ModWheelControl* bend = page->pitchBendWheel();
+    const QPointF wheel = bend->transformToWindow().map(bend->bounds().center());
+    const int orders[][3] = {{1, 2, 3}, {3, 1, 2}, {2, 3, 1}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0] * 100 + order[1] * 10 + order[2]);
+        const double t = now();
+        touches().touch(1).down(keyPoint(60), t);
+        touches().touch(2).down(wheel, t + 0.01).move(wheel - QPointF(0, 40), t + 0.02);
+        touches().touch(3).down(keyPoint(64), t + 0.03);
+        settle();
+        const Lines held = take();
+        EXPECT_EQ(held.front(), "95 3C 64");
+        EXPECT_EQ(held.back(), "95 40 64");
+        EXPECT_GT(bend->value(), 0);
+        for (int id : order) touches().touch(id).up(now() + 0.05 * id);
+        settle();
+        const Lines lifted = take();
+        EXPECT_EQ(std::count(lifted.begin(), lifted.end(), "85 3C 00"), 1);
+        EXPECT_EQ(std::count(lifted.begin(), lifted.end(), "85 40 00"), 1);
+        EXPECT_EQ(lifted.back() == "E5 00 40" || std::count(lifted.begin(), lifted.end(), "E5 00 40") == 2,
+                  true);
+        EXPECT_EQ(bend->value(), 0);
+        EXPECT_TRUE(strip->trackingInfo().empty());
+    }
 }
 
 TEST_F(KeyboardPageTest, FacesAndTheXYSwitches) {
