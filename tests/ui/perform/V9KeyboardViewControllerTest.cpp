@@ -14,6 +14,8 @@
 #include "ui/perform/V9Jumel.h"
 #include "ui/perform/V9KeyboardViewController.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -189,6 +191,26 @@ TEST_F(KeyboardPageTest, ThreeFingersOnTheStripAndThePitchWheelLeaveNoNoteOn) {
         EXPECT_EQ(bend->value(), 0);
         EXPECT_TRUE(strip->trackingInfo().empty());
     }
+}
+
+TEST_F(KeyboardPageTest, AWindowDeactivationReleasesEverything) {
+    KeyboardControlView* strip = page->keyboardView();
+    settle();
+    const QRectF c4 = strip->getKeyboardRect(60).translated(strip->baseView()->frame().topLeft());
+    ModWheelControl* mod = page->modWheel();
+    const QPointF wheel = mod->transformToWindow().map(mod->bounds().center());
+    const double t = now();
+    touches().touch(1).down(strip->transformToWindow().map(QPointF(c4.center().x(), 200)), t);
+    touches().touch(2).down(wheel, t).move(wheel - QPointF(0, 30), t + 0.02);
+    settle();
+    take();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(window.get(), &deactivate);
+    settle();
+    const Lines released = take();
+    EXPECT_EQ(std::count(released.begin(), released.end(), "85 3C 00"), 1);
+    EXPECT_TRUE(strip->trackingInfo().empty());
+    EXPECT_FALSE(mod->tracking());
 }
 
 TEST_F(KeyboardPageTest, FacesAndTheXYSwitches) {
