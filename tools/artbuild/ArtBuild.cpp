@@ -502,6 +502,85 @@ void drawTimbreKey(QPainter& p, bool on) {
 
 const QSizeF kRedButtonSize(48, 58), kMenuKeySize(53, 30), kPageKeySize(73, 40), kTimbreKeySize(27, 21);
 
+// The keyboard tray's plates (1,024 x 310): captions for the buttons, which carry images only.
+void trayPlate(QPainter& p) {
+    QLinearGradient plate(QPointF(0, 0), QPointF(0, 310));
+    plate.setColorAt(0.0, QColor(44, 48, 52));
+    plate.setColorAt(1.0, QColor(24, 26, 30));
+    p.fillRect(QRectF(0, 0, 1024, 310), plate);
+    p.fillRect(QRectF(0, 0, 1024, 1), kStylePlate);
+}
+
+void well(QPainter& p, const QRectF& r) {
+    QPainterPath path;
+    path.addRoundedRect(r, 5, 5);
+    p.fillPath(path, QColor(10, 12, 12));
+    p.setPen(QPen(QColor(70, 80, 60), 1));
+    p.drawPath(path);
+}
+
+void drawBackgroundKeyboard(QPainter& p) {
+    trayPlate(p);
+    well(p, QRectF(10, 93, 31, 172));
+    well(p, QRectF(52, 93, 31, 172));
+    caption(p, QRectF(69, 19, 70, 21), QStringLiteral("X/Y PAD"), 9, kStyleLime);
+    caption(p, QRectF(885, 19, 70, 21), QStringLiteral("CLOSE"), 9, kStyleLime);
+    caption(p, QRectF(686, 4, 116, 14), QStringLiteral("OCTAVE"), 9, kStyleLime);
+    caption(p, QRectF(0, 274, 51, 14), QStringLiteral("PITCH"), 9, kStyleLime);
+    caption(p, QRectF(42, 274, 51, 14), QStringLiteral("MOD"), 9, kStyleLime);
+}
+
+void drawBackgroundJumel(QPainter& p) {
+    trayPlate(p);
+    for (double x : {175.0, 550.0}) {
+        QPainterPath pad;
+        pad.addRoundedRect(QRectF(x, 49, 299, 233), 8, 8);
+        p.fillPath(pad, QColor(16, 18, 20));
+        p.setPen(QPen(kStylePlate, 2));
+        p.drawPath(pad);
+    }
+    QPainterPath lcd;
+    lcd.addRoundedRect(QRectF(907, 95, 97, 26), 4, 4);
+    p.fillPath(lcd, QColor(8, 10, 8));
+    caption(p, QRectF(69, 19, 80, 21), QStringLiteral("KEYBOARD"), 9, kStyleLime);
+    caption(p, QRectF(885, 19, 70, 21), QStringLiteral("CLOSE"), 9, kStyleLime);
+    caption(p, QRectF(28.5, 72, 82, 14), QStringLiteral("HOLD"), 9, kStyleLime);
+    const char* const assigns[] = {"JOYSTICK", "OSC", "FILTER", "EFFECT"};
+    const char* const voices[] = {"1", "2", "3", "4"};
+    for (int i = 0; i < 4; ++i) {
+        const double y = 206 + 43 * (i / 2);
+        caption(p, QRectF(10 + 57 * (i % 2), y, 62, 28), QString::fromLatin1(assigns[i]), 9, kStyleLime);
+        caption(p, QRectF(895 + 58 * (i % 2), y, 62, 28), QString::fromLatin1(voices[i]), 11, kStyleLime);
+    }
+}
+
+// A key on a 3-point transparent margin; lit lime when on, darker while pressed.
+void drawTrayKey(QPainter& p, const QRectF& key, bool on, bool pressed, int arrow) {
+    QPainterPath path;
+    path.addRoundedRect(key, 4, 4);
+    QLinearGradient body(key.topLeft(), key.bottomLeft());
+    // Translucent, so that the plate's caption under the key shows through.
+    const QColor top = on ? QColor(80, 96, 52, 150) : QColor(62, 68, 60, 120);
+    const QColor bottom = on ? QColor(40, 52, 24, 150) : QColor(28, 32, 28, 120);
+    body.setColorAt(0.0, pressed ? top.darker(140) : top);
+    body.setColorAt(1.0, pressed ? bottom.darker(140) : bottom);
+    p.fillPath(path, body);
+    p.setPen(QPen(on ? kStyleLime : QColor(12, 14, 12), 1));
+    p.drawPath(path);
+    if (arrow != 0) {
+        const QPointF c = key.center();
+        QPainterPath tri;
+        tri.moveTo(c.x() - 6, c.y() + 3 * arrow);
+        tri.lineTo(c.x() + 6, c.y() + 3 * arrow);
+        tri.lineTo(c.x(), c.y() - 4 * arrow);
+        tri.closeSubpath();
+        p.fillPath(tri, pressed ? kStyleLime : QColor(170, 190, 140));
+    }
+}
+
+const QSizeF kTrayKeySize(58, 21), kChordKeySize(68, 34);
+const QRectF kTrayKey(2, 2, 54, 17), kChordKey(3, 3, 62, 28);
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
@@ -588,6 +667,20 @@ const Picture kPictures[] = {
     {"ControlButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "CONTROL", true); }},
     {"IfxButton_Off", kPageKeySize, [](QPainter& p) { drawPageKey(p, "IFX", false); }},
     {"IfxButton_On", kPageKeySize, [](QPainter& p) { drawPageKey(p, "IFX", true); }},
+    {"Background_Keyboard", QSizeF(1024, 310), drawBackgroundKeyboard},
+    {"Background_Jumel", QSizeF(1024, 310), drawBackgroundJumel},
+    {"OctaveButton_Down_Off", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, false, -1); }},
+    {"OctaveButton_Down_On", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, true, -1); }},
+    {"OctaveButton_Up_Off", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, false, 1); }},
+    {"OctaveButton_Up_On", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, true, 1); }},
+    {"KeyboardButton_Off", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, false, 0); }},
+    {"KeyboardButton_On", kTrayKeySize, [](QPainter& p) { drawTrayKey(p, kTrayKey, false, true, 0); }},
+    {"ChordButton_Off", kChordKeySize, [](QPainter& p) { drawTrayKey(p, kChordKey, false, false, 0); }},
+    {"ChordButton_On", kChordKeySize, [](QPainter& p) { drawTrayKey(p, kChordKey, true, false, 0); }},
+    {"ChordButton_Off_Highlighted", kChordKeySize,
+     [](QPainter& p) { drawTrayKey(p, kChordKey, false, true, 0); }},
+    {"ChordButton_On_Highlighted", kChordKeySize,
+     [](QPainter& p) { drawTrayKey(p, kChordKey, true, true, 0); }},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ui/main/V9MainViewController.h"
 
+#include "app/documents/V9EditBuffer.h"
 #include "app/documents/V9FileMenuViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewHost.h"
 #include "ui/info/V9InformationViewController.h"
+#include "ui/perform/V9KeyboardViewController.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -160,6 +162,17 @@ void V9MainViewController::setupOutlets() {
     base->addSubview(logo);
 
     // The compact panel and the keyboard page come here with their own work.
+    // The keyboard page: below the surface's bottom until the tray opens; the scale host is
+    // the shared edit buffer's (none without one).
+    if (V9EditBuffer* buffer = V9EditBuffer::sharedInstance()) scales = &buffer->scaleHost();
+    keyboardPage = new V9KeyboardViewController(this);
+    keyboardPage->setEnvironment(appEnvironment);
+    keyboardPage->setScale(scales);
+    addChild(keyboardPage);
+    surface->addSubview(keyboardPage->view());
+    keyboardPage->view()->setFrame(fullKeyboardViewFrame());
+    keyboardPage->closeButton()->addTarget(this, TouchUpInside,
+                                           [this](Control*, ControlEvent) { keyboardButtonPushed(); });
 
     if (ViewHost* h = v->host()) h->setPresentationSurface(surface);
 }
@@ -172,6 +185,10 @@ void V9MainViewController::tearDownOutlets() {
     if (modeBar) {
         modeBar->removeFromParent();
         delete modeBar.data();
+    }
+    if (keyboardPage) {
+        keyboardPage->removeFromParent();
+        delete keyboardPage.data();
     }
 }
 
@@ -193,6 +210,7 @@ void V9MainViewController::layoutOutlets() {
     if (!scrollRunning) base->setFrame(baseViewFrame(startupPosition));
     if (modeBar && modeBar->isViewLoaded()) modeBar->view()->setFrame(modeBarViewFrame());
     if (container && container->isViewLoaded()) container->view()->setFrame(containerViewFrame());
+    if (keyboardPage && keyboardPage->isViewLoaded()) keyboardPage->view()->setFrame(fullKeyboardViewFrame());
     logo->setFrame(logoViewFrameIn(base->bounds()));
 }
 
@@ -259,22 +277,38 @@ void V9MainViewController::startupAnimation(bool run, double delay) {
 void V9MainViewController::trayAnimation() {
     QPointer<V9MainViewController> self(this);
     animate(
-        kTraySeconds, 0, AnimationCurve::EaseInOut, [this] { scroller->setFrame(retrieveScrollViewFrame()); },
+        kTraySeconds, 0, AnimationCurve::EaseInOut,
+        [this] {
+            if (keyboardPage) keyboardPage->view()->setFrame(fullKeyboardViewFrame());
+            scroller->setFrame(retrieveScrollViewFrame());
+        },
         [self](bool) {
             if (self) self->view()->setNeedsLayout();
         });
 }
 
+V9KeyboardViewController* V9MainViewController::keyboardViewController() const {
+    return keyboardPage.data();
+}
+
 void V9MainViewController::keyboardButtonPushed() {
     if (dismissPopover(true)) return;
     if (keyboardViewController() == nullptr) return;
-    // The keyboard page's issue toggles the page here (keyboard control mode on opening).
+    keyboardOn = !keyboardOn;
+    if (keyboardOn) {
+        keyboardPage->setControlMode(0);
+        keyboardPage->updateMode();
+    }
+    trayAnimation();
 }
 
 void V9MainViewController::jumelPadButtonPushed() {
     if (dismissPopover(true)) return;
     if (keyboardViewController() == nullptr) return;
-    // The keyboard page's issue toggles the page here (X/Y pad control mode).
+    keyboardOn = !keyboardOn;
+    keyboardPage->setControlMode(1);
+    keyboardPage->updateMode();
+    trayAnimation();
 }
 
 void V9MainViewController::logoGestureRecognized(GestureRecognizer&) {

@@ -20,6 +20,8 @@ namespace zem {
 class AppEnvironment;
 class CV9Host;
 class MainQueue;
+class ScaleHost;
+class V9KeyboardViewController;
 } // namespace zem
 
 namespace zem::ui {
@@ -95,7 +97,8 @@ public:
     V9ContainerViewController* containerViewController() const { return container; }
     // Filled by the compact panel and keyboard page when they come.
     ViewController* miniKbdViewController() const { return nullptr; }
-    ViewController* keyboardViewController() const { return nullptr; }
+    V9KeyboardViewController* keyboardViewController() const;
+    ScaleHost* scaleHost() const { return scales; } // the edit buffer's; null without one
     ViewController* menuPopover() const { return menuSheet; }
     ViewController* fileBrowserPopover() const { return fileSheet; }
     ViewController* scalePopover() const { return scaleSheet; }
@@ -159,6 +162,8 @@ private:
     View* logo = nullptr;
     QPointer<V9ModeBarViewController> modeBar;
     QPointer<V9ContainerViewController> container;
+    QPointer<V9KeyboardViewController> keyboardPage;
+    ScaleHost* scales = nullptr; // not owned: the shared edit buffer's
     QPointer<ViewController> menuSheet;
     QPointer<ViewController> fileSheet;
     QPointer<ViewController> scaleSheet;
