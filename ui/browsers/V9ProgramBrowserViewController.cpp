@@ -10,6 +10,7 @@
 #include "app/documents/V9EditBuffer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
+#include "ui/browsers/V9CardSelector.h"
 #include "ui/browsers/V9FilterSelector.h"
 #include "ui/browsers/V9ProgramRenameView.h"
 #include "platform/ui/Button.h"
@@ -152,7 +153,10 @@ void V9ProgramBrowserViewController::loadView() {
 }
 
 ui::View* V9ProgramBrowserViewController::createCardView(const QRectF& frame) {
-    return new ui::View(frame);
+    auto* carousel = new V9CardSelector(frame);
+    carousel->setEnvironment(env);
+    carousel->setProtocol(this);
+    return carousel;
 }
 ui::View* V9ProgramBrowserViewController::createFilterView(const QRectF& frame) {
     auto* filter = new V9FilterSelector(frame);
