@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "ui/browsers/CardBankTable.h"
 #include "ui/browsers/V9CardCell.h"
+#include "ui/browsers/V9GLCardViewController.h"
 #include "ui/browsers/V9ProgramBrowserProtocol.h"
 #include "ui/controls/V9UIFactory.h"
 
@@ -146,7 +147,25 @@ void V9CardSelector::resetScrollPosition() {
     cardTable->scrollToItem(std::max(item - 2, 0), ui::ScrollPosition::Left, false);
 }
 
+void V9CardSelector::setCardvc(V9GLCardViewController* controller) {
+    cardvc = controller;
+    if (!cardvc) return;
+    cardvc->setCardSize({2.3, 3.5, 0.1, 0.01});
+    cardvc->setCardName(QString::fromUtf8(CardBankTable::pictureName(0)));
+    placeCardView();
+}
+
+// The browser adds its 3D card's view to its own base; it belongs in glBaseView.
+void V9CardSelector::placeCardView() {
+    if (!cardvc) return;
+    ui::View* view = cardvc->view();
+    view->setBackgroundColor(Qt::transparent);
+    if (view->superview() != glBaseView) glBaseView->addSubview(view);
+    view->setFrame(QRectF(0, 0, kBaseSide, kBaseSide));
+}
+
 void V9CardSelector::updateUI() {
+    placeCardView();
     const QRectF area(QPointF(0, 0), frame().size());
     cardTable->setFrame(isDisplay3D ? area.adjusted(kBaseSide, 0, 0, 0) : area);
     glBaseView->setHidden(!isDisplay3D);
@@ -156,6 +175,13 @@ void V9CardSelector::updateUI() {
         const QString title = QString::fromUtf8(CardBankTable::title(card));
         cardLabel->setText(title);
         cardLabel->setAccessibilityLabel(title);
+        if (cardvc) {
+            cardvc->setCardName(QString::fromUtf8(CardBankTable::pictureName(card)));
+            if (getCardBankType(card) == kCardBankLaterModelCard)
+                cardvc->setCardSize({3.0, 3.0, 0.1, 0.01});
+            else
+                cardvc->setCardSize({2.3, 3.5, 0.1, 0.01});
+        }
         cardTable->reloadData();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 #include "ui/browsers/V9BrowserPart.h"
 
+#include <QPointer>
 #include <vector>
 
 namespace zem {
@@ -15,6 +16,7 @@ namespace zem {
 class AppEnvironment;
 class CV9Host;
 class V9ProgramBrowserProtocol;
+class V9GLCardViewController;
 
 namespace ui {
 class GridView;
@@ -32,6 +34,8 @@ public:
     void setIsDisplay3D(bool on) override; // when different: stores and updates
     void updateUI() override;
     void resetScrollPosition() override;
+    // Keeps the 3D card: bank 0's picture at the card size, its view in glBaseView.
+    void setCardvc(V9GLCardViewController* controller);
 
     // The grid's data source and delegate.
     int numberOfItems(); // rebuilds banks from the browser's type
@@ -42,6 +46,7 @@ public:
     AppEnvironment* environment = nullptr;        // not owned
     CV9Host* host = nullptr;                      // not owned
     V9ProgramBrowserProtocol* protocol = nullptr; // not owned
+    QPointer<V9GLCardViewController> cardvc;      // owned by the browser
     ui::View* glBaseView = nullptr;
     ui::Label* cardLabel = nullptr;
     ui::GridView* cardTable = nullptr;
@@ -50,6 +55,7 @@ public:
 private:
     void setupOutlets();
     int soundCount(int bank) const;
+    void placeCardView();
 };
 
 } // namespace zem

@@ -12,6 +12,7 @@
 #include "platform/ui/Animation.h"
 #include "ui/browsers/V9CardSelector.h"
 #include "ui/browsers/V9FilterSelector.h"
+#include "ui/browsers/V9GLCardViewController.h"
 #include "ui/browsers/V9ProgramRenameView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -175,7 +176,9 @@ ui::View* V9ProgramBrowserViewController::createRenameView(const QRectF& frame) 
     return editor;
 }
 ui::ViewController* V9ProgramBrowserViewController::createGLCardViewController() {
-    return nullptr;
+    auto* card = new V9GLCardViewController();
+    if (auto* carousel = dynamic_cast<V9CardSelector*>(cardView)) carousel->setCardvc(card);
+    return card;
 }
 
 V9BrowserPart* V9ProgramBrowserViewController::part(QObject* object) {
