@@ -2,6 +2,9 @@
 // images/NAME@2x.png into the resource folder given as the argument. One table row
 // per picture: name, size in points, drawing. The same bytes every run.
 // Runs on Qt's offscreen platform.
+#include "ui/browsers/CardBankTable.h"
+#include "ui/browsers/CardColorTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -11,11 +14,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -581,6 +587,165 @@ void drawTrayKey(QPainter& p, const QRectF& key, bool on, bool pressed, int arro
 const QSizeF kTrayKeySize(58, 21), kChordKeySize(68, 34);
 const QRectF kTrayKey(2, 2, 54, 17), kChordKey(3, 3, 62, 28);
 
+// ---- Card pictures: one per card bank, from the UI's own tables ----
+
+enum class Emblem { Bars, Keys, Wave, Drum, Star, Strings, Globe, Person, Bolt };
+
+// The emblem of each bank's family.
+constexpr Emblem kCardEmblems[zem::CardBankTable::kCount] = {
+    Emblem::Bars,   Emblem::Bars,    Emblem::Bars,    Emblem::Wave,  Emblem::Drum,   Emblem::Strings, // 0-5
+    Emblem::Keys,   Emblem::Strings, Emblem::Wave,    Emblem::Drum,  Emblem::Keys,   Emblem::Globe,   // 6-11
+    Emblem::Wave,   Emblem::Wave,    Emblem::Globe,   Emblem::Bolt,  Emblem::Drum,   Emblem::Wave,    // 12-17
+    Emblem::Globe,  Emblem::Globe,   Emblem::Globe,   Emblem::Star,  Emblem::Person, Emblem::Person,  // 18-23
+    Emblem::Person, Emblem::Person,  Emblem::Bars,    Emblem::Wave,  Emblem::Drum,   Emblem::Bars,    // 24-29
+    Emblem::Bars,   Emblem::Bars,    Emblem::Strings, Emblem::Globe, Emblem::Bolt,   Emblem::Wave,    // 30-35
+    Emblem::Wave,   Emblem::Bars,    Emblem::Bars,    Emblem::Star,  Emblem::Bars,   Emblem::Bars,    // 36-41
+};
+
+QColor fromCardColor(const zem::CardColor& c) {
+    return QColor(std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255));
+}
+
+void drawEmblem(QPainter& p, Emblem emblem, const QRectF& box, const QColor& ink) {
+    p.save();
+    p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    const double w = box.width(), h = box.height();
+    switch (emblem) {
+    case Emblem::Bars:
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(
+                QRectF(box.left() + w * 0.1, box.top() + h * (0.1 + i * 0.22), w * 0.8, h * 0.14), 2, 2);
+        break;
+    case Emblem::Keys: {
+        const QRectF keys(box.left(), box.top() + h * 0.15, w, h * 0.7);
+        p.drawRect(keys);
+        for (int i = 1; i < 7; ++i)
+            p.drawLine(QPointF(keys.left() + keys.width() * i / 7, keys.top()),
+                       QPointF(keys.left() + keys.width() * i / 7, keys.bottom()));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int i : {1, 2, 4, 5, 6})
+            p.drawRect(QRectF(keys.left() + keys.width() * i / 7 - keys.width() / 28, keys.top(),
+                              keys.width() / 14, keys.height() * 0.6));
+        break;
+    }
+    case Emblem::Wave: {
+        QPainterPath path;
+        path.moveTo(box.left(), c.y());
+        for (int i = 1; i <= 64; ++i) {
+            const double x = box.left() + w * i / 64;
+            path.lineTo(x, c.y() - std::sin(i / 64.0 * 4 * M_PI) * h * 0.35);
+        }
+        p.drawPath(path);
+        break;
+    }
+    case Emblem::Drum: {
+        const QRectF top(box.left() + w * 0.1, box.top() + h * 0.15, w * 0.8, h * 0.25);
+        p.drawEllipse(top);
+        p.drawLine(top.bottomLeft() - QPointF(0, top.height() / 2),
+                   QPointF(top.left(), box.bottom() - h * 0.2));
+        p.drawLine(top.bottomRight() - QPointF(0, top.height() / 2),
+                   QPointF(top.right(), box.bottom() - h * 0.2));
+        p.drawArc(QRectF(top.left(), box.bottom() - h * 0.2 - top.height() / 2, top.width(), top.height()),
+                  180 * 16, 180 * 16);
+        break;
+    }
+    case Emblem::Star: {
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = (i % 2 ? 0.2 : 0.48) * std::min(w, h);
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            const QPointF q(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+            i ? star.lineTo(q) : star.moveTo(q);
+        }
+        star.closeSubpath();
+        p.setBrush(ink);
+        p.drawPath(star);
+        break;
+    }
+    case Emblem::Strings:
+        for (int i = 0; i < 5; ++i) {
+            const double y = box.top() + h * (0.15 + i * 0.175);
+            p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+        }
+        p.drawLine(QPointF(box.left() + w * 0.3, box.top()), QPointF(box.left() + w * 0.3, box.bottom()));
+        p.drawLine(QPointF(box.left() + w * 0.65, box.top()), QPointF(box.left() + w * 0.65, box.bottom()));
+        break;
+    case Emblem::Globe: {
+        const double r = std::min(w, h) * 0.45;
+        p.drawEllipse(c, r, r);
+        p.drawEllipse(c, r * 0.45, r);
+        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+        break;
+    }
+    case Emblem::Person: {
+        const double r = std::min(w, h) * 0.18;
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(c.x(), box.top() + h * 0.3), r, r);
+        p.drawChord(QRectF(c.x() - r * 2.2, box.top() + h * 0.55, r * 4.4, h * 0.7), 0, 180 * 16);
+        break;
+    }
+    case Emblem::Bolt: {
+        QPainterPath bolt;
+        bolt.moveTo(c.x() + w * 0.1, box.top());
+        bolt.lineTo(c.x() - w * 0.25, c.y() + h * 0.05);
+        bolt.lineTo(c.x(), c.y() + h * 0.05);
+        bolt.lineTo(c.x() - w * 0.1, box.bottom());
+        bolt.lineTo(c.x() + w * 0.25, c.y() - h * 0.05);
+        bolt.lineTo(c.x(), c.y() - h * 0.05);
+        bolt.closeSubpath();
+        p.setBrush(ink);
+        p.drawPath(bolt);
+        break;
+    }
+    }
+    p.restore();
+}
+
+// Cards 115 x 175 (the 23:35 card); the later model's disks 150 x 150.
+QSizeF cardPictureSize(int bank) {
+    return bank >= 26 && bank <= 36 ? QSizeF(150, 150) : QSizeF(115, 175);
+}
+
+void drawCard(QPainter& p, int bank) {
+    const QSizeF size = cardPictureSize(bank);
+    const QColor body = fromCardColor(zem::kCardColors[bank]);
+    const QColor edge = fromCardColor(zem::cardEdgeColor(zem::CardBankTable::pictureName(bank)));
+    const bool disk = size.width() == size.height();
+    const QColor ink = body.lightnessF() > 0.55 ? QColor(30, 30, 34) : QColor(255, 255, 255);
+    const QRectF area(QPointF(0, 0), size);
+    p.setPen(QPen(edge, 2));
+    p.setBrush(body);
+    p.drawRoundedRect(area.adjusted(1, 1, -1, -1), disk ? 6 : 8, disk ? 6 : 8);
+    if (disk) {
+        // The disk's shutter and hub.
+        p.setPen(Qt::NoPen);
+        p.setBrush(edge);
+        p.drawRect(QRectF(size.width() * 0.3, 1, size.width() * 0.4, size.height() * 0.18));
+    }
+    const QString title = QString::fromUtf8(zem::CardBankTable::title(bank));
+    const QStringList lines = title.split(QLatin1Char('\n'));
+    const double top = disk ? size.height() * 0.24 : size.height() * 0.08;
+    QFont first(QStringLiteral("Futura-Medium"));
+    first.setPixelSize(disk ? 15 : 13);
+    QFont second(QStringLiteral("Futura"));
+    second.setPixelSize(disk ? 12 : 10);
+    p.setPen(ink);
+    p.setFont(first);
+    p.drawText(QRectF(4, top, size.width() - 8, 18), Qt::AlignHCenter | Qt::AlignVCenter, lines.value(0));
+    p.setFont(second);
+    p.drawText(QRectF(4, top + 18, size.width() - 8, 28), Qt::AlignHCenter | Qt::TextWordWrap,
+               lines.value(1));
+    const QRectF box =
+        disk ? QRectF(size.width() * 0.3, size.height() * 0.58, size.width() * 0.4, size.height() * 0.3)
+             : QRectF(size.width() * 0.22, size.height() * 0.45, size.width() * 0.56, size.height() * 0.36);
+    drawEmblem(p, kCardEmblems[bank], box, ink);
+}
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
@@ -704,7 +869,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artbuild: cannot make %s\n", qPrintable(folder));
         return 1;
     }
-    for (const Picture& picture : kPictures) {
+    std::vector<Picture> pictures(std::begin(kPictures), std::end(kPictures));
+    for (int bank = 0; bank < zem::CardBankTable::kCount; ++bank)
+        pictures.push_back({zem::CardBankTable::pictureName(bank), cardPictureSize(bank),
+                            [bank](QPainter& p) { drawCard(p, bank); }});
+    for (const Picture& picture : pictures) {
         const QSize pixels = (picture.size * kScale).toSize();
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -10,7 +10,9 @@
 #include "app/documents/V9EditBuffer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
+#include "ui/browsers/V9CardSelector.h"
 #include "ui/browsers/V9FilterSelector.h"
+#include "ui/browsers/V9GLCardViewController.h"
 #include "ui/browsers/V9ProgramRenameView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -152,7 +154,10 @@ void V9ProgramBrowserViewController::loadView() {
 }
 
 ui::View* V9ProgramBrowserViewController::createCardView(const QRectF& frame) {
-    return new ui::View(frame);
+    auto* carousel = new V9CardSelector(frame);
+    carousel->setEnvironment(env);
+    carousel->setProtocol(this);
+    return carousel;
 }
 ui::View* V9ProgramBrowserViewController::createFilterView(const QRectF& frame) {
     auto* filter = new V9FilterSelector(frame);
@@ -171,7 +176,9 @@ ui::View* V9ProgramBrowserViewController::createRenameView(const QRectF& frame) 
     return editor;
 }
 ui::ViewController* V9ProgramBrowserViewController::createGLCardViewController() {
-    return nullptr;
+    auto* card = new V9GLCardViewController();
+    if (auto* carousel = dynamic_cast<V9CardSelector*>(cardView)) carousel->setCardvc(card);
+    return card;
 }
 
 V9BrowserPart* V9ProgramBrowserViewController::part(QObject* object) {
