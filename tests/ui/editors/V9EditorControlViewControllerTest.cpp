@@ -61,6 +61,14 @@ TEST_F(V9EditorControlViewControllerTest, KnobEditReachesTheHostAndComesBack) {
     expectWritesNothing([&] { page->updateUI(); });
 }
 
+TEST_F(V9EditorControlViewControllerTest, AnotherCurrentTrackShowsItsValuesAfterTheDrain) {
+    host().setProgramParameter(5, 48, 0, 33, 0);
+    host().setCurrentTrack(5);
+    drain();
+    ASSERT_EQ(host().getCurrentTrack(), 5);
+    EXPECT_EQ(page->knob(48)->value(), 33);
+}
+
 TEST_F(V9EditorControlViewControllerTest, AnOffTrackDimsThePage) {
     const int track = host().getCurrentTrack();
     host().setTrackOnOff(track, 1, 0);
