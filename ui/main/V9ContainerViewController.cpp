@@ -14,6 +14,7 @@
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
+#include "ui/editors/V9EditorControlViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -222,11 +223,16 @@ void V9ContainerViewController::createCurrentPages() {
     if (clip) view()->bringSubviewToFront(clip);
 }
 
-// Each page keeps its object while it is shown; the placeholders stand for their page.
+// Each page keeps its object while it is shown; the placeholders stand for the pages
+// not built yet.
 void V9ContainerViewController::createPage(int page) {
     if (shown && shown->page() == page) return;
     disposeCurrentPages();
-    auto* p = new V9PagePlaceholderViewController(page, this);
+    V9PageViewController* p = nullptr;
+    if (page == V9EditorControlViewController::kPage)
+        p = new V9EditorControlViewController(this);
+    else
+        p = new V9PagePlaceholderViewController(page, this);
     p->setEnvironment(appEnvironment);
     if (page == 3 || page == 4) p->setBrowser(browser);
     setupCurrentPage(p);
