@@ -67,12 +67,6 @@ int V9EditorControlViewController::getProgramValueParameter(int id) const {
     return host() ? host()->getProgramParameter(getCurrentTrack(), id, 0, 0) : 0;
 }
 
-void V9EditorControlViewController::viewDidLoad() {
-    V9EditorViewController::viewDidLoad();
-    setupOutlets();
-    updateUI();
-}
-
 void V9EditorControlViewController::setupOutlets() {
     View* root = view();
     root->setBackgroundColor(V9UIFactory::backgroundColor());
@@ -114,6 +108,7 @@ void V9EditorControlViewController::setupOutlets() {
         knobs[static_cast<size_t>(i)] = k;
     }
     root->addSubview(mainView);
+    updateUI();
 }
 
 void V9EditorControlViewController::updateUI() {

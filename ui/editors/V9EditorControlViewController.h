@@ -44,11 +44,8 @@ public:
     RotaryKnob* knob(int id) const { return knobs[static_cast<size_t>(id - kFirstId)]; }
 
 protected:
-    void viewDidLoad() override;
+    void setupOutlets() override;
     std::vector<Observer> observers() override;
-
-private:
-    void setupOutlets();
 };
 
 } // namespace zem::ui

@@ -6,8 +6,12 @@
 #include "app/bridge/AppEnvironment.h"
 #include "app/bridge/HostEventNames.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
 #include "ui/controls/RotaryKnob.h"
 #include "ui/controls/ToggleButton.h"
+#include "ui/controls/V9UIFactory.h"
 
 namespace zem::ui {
 
@@ -102,6 +106,76 @@ std::vector<V9EditorViewController::Observer> V9EditorViewController::observers(
         {V9HostEventSessionDidChange, [this](const Notification&) { updateUI(); }}};
 }
 
+void V9EditorViewController::viewDidLoad() {
+    V9PageViewController::viewDidLoad();
+    popupTrack = -1;
+    popupFx = -1;
+    setupOutlets();
+}
+
+bool V9EditorViewController::presentChooser(ViewController* chooser, View* source, unsigned arrowDirections,
+                                            bool wrap) {
+    if (presentedViewController() != nullptr || source == nullptr) {
+        delete chooser;
+        return false;
+    }
+    ViewController* shownController = chooser;
+    if (wrap) {
+        auto* navigation = new NavigationController(chooser);
+        setupNavigationBar(navigation);
+        shownController = navigation;
+    }
+    PresentationOptions options;
+    options.style = PresentationStyle::Popover;
+    options.sourceView = source;
+    options.sourceRect = source->bounds();
+    options.arrowDirections = arrowDirections;
+    present(shownController, options, true, [] {});
+    return true;
+}
+
+void V9EditorViewController::setupNavigationBar(NavigationController*) {}
+
+QRectF V9EditorViewController::TrackRowLayout::rowFrame(int track) const {
+    if (track == 0) return QRectF(x, firstY, width, firstHeight);
+    return QRectF(x, firstY + firstHeight + (track - 1) * pitch, width, pitch);
+}
+
+QRectF V9EditorViewController::TrackRowLayout::innerFrame(int track) const {
+    if (track == 0) return QRectF(x, firstY + innerY, width, pitch);
+    return rowFrame(track);
+}
+
+std::array<View*, 8> V9EditorViewController::buildTrackRows(View* parent, const TrackRowLayout& layout,
+                                                            const std::function<void(View*, int)>& fill) {
+    std::array<View*, 8> rows{};
+    for (int track = 0; track < 8; ++track) {
+        auto* inner = new View(layout.innerFrame(track));
+        inner->setBackgroundColor(Qt::transparent);
+        parent->addSubview(inner);
+        if (fill) fill(inner, track);
+        rows[static_cast<size_t>(track)] = inner;
+    }
+    return rows;
+}
+
+void V9EditorViewController::prepareTrackRowRoot() {
+    View* root = view();
+    root->setClipsToBounds(true);
+    root->setCornerRadius(6);
+    View* frame = V9UIFactory::generateSubgroupFrameAt(root->bounds());
+    root->insertSubview(frame, 0);
+}
+
+void V9EditorViewController::prepareSideRoot() {
+    View* root = view();
+    root->setClipsToBounds(true);
+    root->setCornerRadius(6);
+    auto* blur = new BlurView(root->bounds());
+    blur->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    root->insertSubview(blur, 0);
+}
+
 void V9EditorViewController::viewWillAppear(bool animated) {
     V9PageViewController::viewWillAppear(animated);
     tokens.clear();
@@ -126,7 +200,7 @@ void V9EditorViewController::bindKnob(Control* knob, bool alternative) {
 }
 
 void V9EditorViewController::bindToggle(Control* toggle) {
-    toggle->addTarget(this, TouchUpInside,
+    toggle->addTarget(this, ValueChanged,
                       [this](Control* sender, ControlEvent) { toggleButtonPushed(sender); });
 }
 

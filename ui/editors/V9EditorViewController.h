@@ -9,6 +9,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/main/V9PageViewController.h"
 
+#include <QRectF>
+
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,8 @@ class CV9Host;
 namespace zem::ui {
 
 class Control;
+class NavigationController;
+class View;
 
 class V9EditorViewController : public V9PageViewController {
     Q_OBJECT
@@ -65,6 +70,37 @@ public:
     // An int of the user info, -1 when the key is absent.
     static int userInt(const Notification& notification, std::string_view key);
 
+    // Opens a chooser as a popover anchored on `source`: does nothing (and deletes the
+    // chooser) while the page presents anything; otherwise wraps it in a navigation
+    // controller whose bar setupNavigationBar prepares (unless `wrap` is false) and
+    // presents it from the source's bounds with the given arrow directions. The popover
+    // stays open after a choice until a touch outside closes it. Returns whether it opened.
+    bool presentChooser(ViewController* chooser, View* source, unsigned arrowDirections, bool wrap = true);
+    // Our navigation bar is always the opaque 44-point bar; nothing to configure.
+    static void setupNavigationBar(NavigationController* navigation);
+
+    // The rows of the per-track pages: row 0 at `firstY`, `firstHeight` high (it carries
+    // the column captions), its controls in an inner view at `innerY` that is `pitch` high;
+    // rows 1-7 follow at `pitch`. `fill` builds one row's controls into its inner view,
+    // tagged with the track. Returns the inner views, track 0 first.
+    struct TrackRowLayout {
+        double x = 0;
+        double width = 938;
+        double firstY = 0;
+        double firstHeight = 71.25;
+        double innerY = 4;
+        double pitch = 67.25;
+        QRectF rowFrame(int track) const;   // in the parent
+        QRectF innerFrame(int track) const; // in the parent
+    };
+    static std::array<View*, 8> buildTrackRows(View* parent, const TrackRowLayout& layout,
+                                               const std::function<void(View* inner, int track)>& fill);
+    // Root preparations: the track-row pages clip with a 6-point corner radius and lay a
+    // subgroup frame of the whole content area behind everything; the side-container
+    // pages clip the same way and lay a dark blur under their frames.
+    void prepareTrackRowRoot();
+    void prepareSideRoot();
+
 protected:
     struct Observer {
         std::string_view name;
@@ -74,6 +110,10 @@ protected:
     // page on a program parameter change.
     virtual std::vector<Observer> observers();
     void retrieveHost();
+    // Resets the popover bookkeeping, then builds the page with setupOutlets.
+    void viewDidLoad() override;
+    // Builds the page's view tree and ends with updateUI; the default builds nothing.
+    virtual void setupOutlets() {}
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     // Connects the handler matching each control's kind.
