@@ -229,10 +229,24 @@ void V9ContainerViewController::createPage(int page) {
     if (shown && shown->page() == page) return;
     disposeCurrentPages();
     V9PageViewController* p = nullptr;
-    if (page == V9EditorControlViewController::kPage)
+    switch (page) {
+    case 0: // performance
+    case 1: // MIDI
+    case 2: // master effect
+    case 3: // easy
+    case 4: // oscillator
+    case 5: // VDF
+    case 6: // VDA
+        break;
+    case 7:
         p = new V9EditorControlViewController(this);
-    else
-        p = new V9PagePlaceholderViewController(page, this);
+        break;
+    case 8: // insert effect
+    case kGlobalPage:
+    default:
+        break;
+    }
+    if (p == nullptr) p = new V9PagePlaceholderViewController(page, this);
     p->setEnvironment(appEnvironment);
     if (page == 3 || page == 4) p->setBrowser(browser);
     setupCurrentPage(p);
