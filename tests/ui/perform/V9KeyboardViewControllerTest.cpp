@@ -356,5 +356,21 @@ TEST_F(MainScreenTest, TheTrayButtonsSlideTheKeyboardPage) {
     EXPECT_EQ(main->scrollView()->frame().height(), closedHeight);
 }
 
+TEST_F(MainScreenTest, OnThePhoneTheTrayStopsAtDesignY220) {
+    window->setWindowSize(QSize(724, 375));
+    open([](ui::V9MainViewController& m) {
+        m.setUiIdiom(ui::V9MainViewController::kPhoneIdiom);
+        m.setScrollable(true);
+    });
+    pastScroll();
+    V9KeyboardViewController* page = main->keyboardViewController();
+    ASSERT_NE(page, nullptr);
+    main->keyboardButtonPushed();
+    step(0.4);
+    EXPECT_TRUE(main->keyboardViewOn());
+    EXPECT_NEAR(page->view()->frame().y(), 220, 0.5);
+    EXPECT_EQ(page->view()->frame().height(), 310);
+}
+
 } // namespace
 } // namespace zem::test
