@@ -26,6 +26,10 @@ constexpr int kRoutingType = 8;
 constexpr int kFx1On = 9;
 constexpr int kPanSwitchFlag = 1;
 
+bool isDelayCombination(int type) {
+    return type >= 26 && type <= 33;
+}
+
 constexpr int kOscModeId = 0; // program parameter: 2 drums
 constexpr int kOscModeDrums = 2;
 
@@ -185,8 +189,14 @@ void V9EditorIfxViewController::fxParameterChanged(FxRouter* r, int code) {
     updateUI();
 }
 
+// The delay combinations (types 26-33) mix their two halves by the two wet levels
+// (slot 3 the first, slot 7 the second). Every other type mixes by the first wet
+// level alone, which the engine copies into the second: there slot 7 is the first,
+// since a knob on the second level alone would change nothing that is heard.
 int V9EditorIfxViewController::dryWetId(int index) const {
-    return 2 + 2 * host()->getInsertEffectSelect(host()->getCurrentTrack()) + (index != 3 ? 1 : 0);
+    const int selected = host()->getInsertEffectSelect(host()->getCurrentTrack());
+    const bool secondHalf = index != 3 && isDelayCombination(routing(kType1 + selected));
+    return 2 + 2 * selected + (secondHalf ? 1 : 0);
 }
 
 int V9EditorIfxViewController::getFxKnobValue(FxEditor*, int index) {

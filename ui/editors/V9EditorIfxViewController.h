@@ -65,6 +65,7 @@ private:
     void openChooser(int fx, Button* source);
     int routing(int id, int flag = 0) const;
     void setRouting(int id, int flag, int value);
+    // The routing id of the DRY/WET knob in slot 3 or 7 of the selected effect.
     int dryWetId(int index) const;
 };
 

@@ -29,6 +29,10 @@ constexpr int kBus1 = 11;
 constexpr int kLevel1 = 13;
 constexpr int kPanSwitchFlag = 1;
 
+bool isDelayCombination(int type) {
+    return type >= 26 && type <= 33;
+}
+
 constexpr QRectF kSendBaseFrame(0, 0, 192, 542);
 constexpr double kSendColumn1X = 6, kSendColumn2X = 100; // points
 constexpr double kSendFirstY = 21, kSendPitch = 67;      // points
@@ -259,8 +263,14 @@ void V9EditorMfxViewController::fxParameterChanged(FxRouter* r, int code) {
     updateUI();
 }
 
+// The delay combinations (types 26-33) mix their two halves by the two wet levels
+// (slot 3 the first, slot 7 the second). Every other type mixes by the first wet
+// level alone, which the engine copies into the second: there slot 7 is the first,
+// since a knob on the second level alone would change nothing that is heard.
 int V9EditorMfxViewController::dryWetId(int index) const {
-    return 2 + 2 * host()->getMasterEffectSelect() + (index != 3 ? 1 : 0);
+    const int selected = host()->getMasterEffectSelect();
+    const bool secondHalf = index != 3 && isDelayCombination(routing(kType1 + selected));
+    return 2 + 2 * selected + (secondHalf ? 1 : 0);
 }
 
 int V9EditorMfxViewController::getFxKnobValue(FxEditor*, int index) {

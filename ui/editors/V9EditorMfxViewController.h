@@ -74,7 +74,7 @@ private:
     void openChooser(int fx, Button* source);
     int routing(int id, int flag = 0) const;
     void setRouting(int id, int flag, int value);
-    // 2 + 2 x the selected effect, plus 1 for every knob but slot 3.
+    // The routing id of the DRY/WET knob in slot 3 or 7 of the selected effect.
     int dryWetId(int index) const;
 };
 

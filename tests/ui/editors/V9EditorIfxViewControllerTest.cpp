@@ -158,17 +158,24 @@ TEST_F(V9EditorIfxViewControllerTest, OnlyTheCurrentTracksOtherParametersRefresh
     }
 }
 
+// Slot 7 is the second wet level of a delay combination and the only one of a single
+// effect; either way it shows the user's value, the effect gets it through the offset.
 TEST_F(V9EditorIfxViewControllerTest, DryWetKnobsShowTheUserValueBeforeTheBalanceOffset) {
     openIn(kHostModeCombination);
     host().setTrackParameter(track(), 25, 0, -20, 0);
     host().setInsertEffectSelect(track(), 0);
-    setRouting(3, 0, 10);
-    drain();
-    EXPECT_EQ(editor()->knobs()[7]->value(), 10);
-    EXPECT_EQ(routing(3, 1), 0) << "the effect gets the value through the offset";
-    turn(editor()->knobs()[7], 50);
-    EXPECT_EQ(routing(3), 50);
-    EXPECT_EQ(routing(3, 1), 30);
+    for (auto [type, id] : {std::pair{26, 3}, std::pair{22, 2}}) {
+        SCOPED_TRACE(type);
+        setRouting(0, 0, type);
+        setRouting(id, 0, 10);
+        drain();
+        ASSERT_EQ(editor()->fxType(), type);
+        EXPECT_EQ(editor()->knobs()[7]->value(), 10);
+        EXPECT_EQ(routing(id, 1), 0) << "the effect gets the value through the offset";
+        turn(editor()->knobs()[7], 50);
+        EXPECT_EQ(routing(id), 50);
+        EXPECT_EQ(routing(id, 1), 30);
+    }
 }
 
 TEST_F(V9EditorIfxViewControllerTest, EveryControlEditsTheEngine) {
@@ -223,10 +230,10 @@ TEST_F(V9EditorIfxViewControllerTest, EveryControlEditsTheEngine) {
          [&] { tap(router()->fx2Button()); },
          [&] { return host().getInsertEffectSelect(track()); },
          1},
-        {"editor slot 7 of FX 2",
+        {"editor slot 7 of FX 2 (a single effect)",
          {},
          [&] { turn(editor()->knobs()[7], 66); },
-         [&] { return routing(5); },
+         [&] { return routing(4); },
          66},
     };
     for (const Case& c : cases) {
@@ -270,7 +277,7 @@ TEST_F(V9EditorIfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
         {"pan switch 1", [&] { setRouting(6, 1, 0); }, [&] { return int(router()->pan1Switch()->isOn()); },
          0},
         {"pan 2", [&] { setRouting(7, 0, 80); }, [&] { return router()->pan2Knob()->knob()->value(); }, 80},
-        {"dry/wet", [&] { setRouting(3, 0, 12); }, [&] { return editor()->knobs()[7]->value(); }, 12},
+        {"dry/wet", [&] { setRouting(2, 0, 12); }, [&] { return editor()->knobs()[7]->value(); }, 12},
         {"output 2", [&] { altOutputs(1, 0); },
          [&] { return int(router()->bus2Button()->currentTitle() == QStringLiteral("----")); }, 1},
         {"type of FX 1", [&] { setRouting(0, 0, 12); }, [&] { return editor()->fxType(); }, 12},

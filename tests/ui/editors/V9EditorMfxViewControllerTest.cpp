@@ -159,10 +159,10 @@ TEST_F(V9EditorMfxViewControllerTest, EveryControlEditsTheEngine) {
          [&] { tap(router()->fx2Button()); },
          [&] { return host().getMasterEffectSelect(); },
          1},
-        {"editor slot 7 (DRY/WET of FX 2)",
+        {"editor slot 7 (DRY/WET of FX 2, a single effect)",
          {},
          [&] { turn(editor()->knobs()[7], 55); },
-         [&] { return routing(5); },
+         [&] { return routing(4); },
          55},
         {"the router's FX 1 button",
          {},
@@ -220,6 +220,35 @@ TEST_F(V9EditorMfxViewControllerTest, TheEditorWritesTheSelectedEffect) {
     EXPECT_EQ(host().getMasterEffectKnobValue(0, row.parameterIndex), fx1Value);
 }
 
+// A single effect mixes by its first wet level alone (the engine copies it into the
+// second): its DRY/WET knob in slot 7 edits that one, or turning it would not be heard.
+TEST_F(V9EditorMfxViewControllerTest, TheDryWetKnobOfASingleEffectEditsTheLevelThatIsHeard) {
+    openIn(kHostModeCombination);
+    struct Case {
+        int type, slot, heardId;
+    };
+    for (const Case& c : {Case{10, 7, 2}, Case{12, 7, 2}, Case{34, 7, 2}, Case{29, 7, 3}, Case{29, 3, 2}}) {
+        for (int fx : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " slot " << c.slot << " FX " << fx + 1);
+            setRouting(fx, 0, c.type);
+            drain();
+            tap(fx == 0 ? router()->fx1Button() : router()->fx2Button());
+            ASSERT_EQ(editor()->fxType(), c.type);
+            const int other = 2 * fx + (c.heardId == 2 ? 3 : 2);
+            const int otherBefore = routing(other);
+            turn(editor()->knobs()[size_t(c.slot)], 77);
+            EXPECT_EQ(routing(c.heardId + 2 * fx), 77);
+            // Types 0-25 copy the first level into the second; the others keep it.
+            EXPECT_EQ(routing(other), c.type <= 25 ? 77 : otherBefore);
+            drain();
+            EXPECT_EQ(editor()->knobs()[size_t(c.slot)]->value(), 77);
+            setRouting(c.heardId + 2 * fx, 0, 20);
+            drain();
+            EXPECT_EQ(editor()->knobs()[size_t(c.slot)]->value(), 20);
+        }
+    }
+}
+
 TEST_F(V9EditorMfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
     openIn(kHostModeMulti);
     host().setMasterEffectSelect(0);
@@ -243,7 +272,7 @@ TEST_F(V9EditorMfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
          50},
         {"bus 2", [&] { setRouting(12, 0, 0); },
          [&] { return int(router()->bus2Button()->currentTitle() == QStringLiteral("----")); }, 1},
-        {"dry/wet of FX 1", [&] { setRouting(3, 0, 12); }, [&] { return editor()->knobs()[7]->value(); }, 12},
+        {"dry/wet of FX 1", [&] { setRouting(2, 0, 12); }, [&] { return editor()->knobs()[7]->value(); }, 12},
         {"type of FX 1", [&] { setRouting(0, 0, 12); }, [&] { return editor()->fxType(); }, 12},
         {"send 1 of track 5", [&] { host().setTrackParameter(5, 26, 0, 77, 0); },
          [&] { return page->send1Knobs[5]->knob()->value(); }, 77},
@@ -330,7 +359,7 @@ TEST_F(V9EditorMfxViewControllerTest, AChosenTypeReachesTheEngineAndComesBackWit
         EXPECT_EQ(editor()->knobs()[size_t(slot)]->value(),
                   host().getMasterEffectKnobValue(1, row.parameterIndex));
     }
-    EXPECT_EQ(editor()->knobs()[7]->value(), routing(5));
+    EXPECT_EQ(editor()->knobs()[7]->value(), routing(4));
     EXPECT_EQ(page->fx2Button->currentTitle(), QStringLiteral("Stereo Chorus 1"));
     EXPECT_EQ(chooser(page), browser) << "the chooser stays open";
 
