@@ -265,8 +265,8 @@ void V9EditorMfxViewController::fxParameterChanged(FxRouter* r, int code) {
 
 // The delay combinations (types 26-33) mix their two halves by the two wet levels
 // (slot 3 the first, slot 7 the second). Every other type mixes by the first wet
-// level alone, which the engine copies into the second: there slot 7 is the first,
-// since a knob on the second level alone would change nothing that is heard.
+// level alone (the engine copies it into the second for most): there slot 7 edits the
+// first, since a knob on the second level alone would change nothing that is heard.
 int V9EditorMfxViewController::dryWetId(int index) const {
     const int selected = host()->getMasterEffectSelect();
     const bool secondHalf = index != 3 && isDelayCombination(routing(kType1 + selected));
