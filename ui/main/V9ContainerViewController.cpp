@@ -15,6 +15,8 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorIfxViewController.h"
+#include "ui/editors/V9EditorMfxViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -232,7 +234,10 @@ void V9ContainerViewController::createPage(int page) {
     switch (page) {
     case 0: // performance
     case 1: // MIDI
-    case 2: // master effect
+        break;
+    case 2:
+        p = new V9EditorMfxViewController(this);
+        break;
     case 3: // easy
     case 4: // oscillator
     case 5: // VDF
@@ -241,7 +246,9 @@ void V9ContainerViewController::createPage(int page) {
     case 7:
         p = new V9EditorControlViewController(this);
         break;
-    case 8: // insert effect
+    case 8:
+        p = new V9EditorIfxViewController(this);
+        break;
     case kGlobalPage:
     default:
         break;
