@@ -5,6 +5,8 @@
 #include "ui/editors/V9EditorMixerViewController.h"
 #include "ui/editors/V9EditorTimbreViewController.h"
 #include "ui/editors/V9SideContainerViewController.h"
+#include "ui/main/MainScreenFixture.h"
+#include "ui/main/V9ContainerViewController.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -125,6 +127,40 @@ TEST_F(V9SideContainerViewControllerTest, OffTheWindowItNoLongerFollowsTheMode) 
     window->rootView()->addSubview(side->view());
     side->setupContentPage(); // what the next mode notification would do
     EXPECT_TRUE(qobject_cast<V9EditorTimbreViewController*>(side->contentViewController()));
+}
+
+// On the main screen: the timbre key opens the mixer, whose program buttons browse for
+// their track over the page area, and program mode turns the panel to the timbre page.
+class SidePanelOnTheMainScreenTest : public MainScreenTest {};
+
+TEST_F(SidePanelOnTheMainScreenTest, TheTimbreKeyOpensTheMixerWhichBrowsesForItsRows) {
+    open([](ui::V9MainViewController& m) { m.setFirstAppear(false); });
+    window->layoutTree();
+    ui::V9ContainerViewController& box = *main->containerViewController();
+    press(findByLabel(root(), QStringLiteral("timber page")));
+    step(0.3);
+    auto* side = qobject_cast<V9SideContainerViewController*>(box.timbreViewController());
+    ASSERT_NE(side, nullptr);
+    auto* mixer = qobject_cast<V9EditorMixerViewController*>(side->contentViewController());
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_TRUE(mixer->isObserving());
+    V9ProgramBrowserViewController* browser = box.programBrowserViewController();
+    EXPECT_EQ(mixer->browser(), browser);
+
+    press(mixer->programButtons[3]);
+    ASSERT_TRUE(browser->isActive());
+    EXPECT_EQ(browser->track(), 3);
+    EXPECT_EQ(browser->browserType(), 1);
+    EXPECT_EQ(browser->delegate(), mixer);
+    const auto& layers = box.view()->subviews();
+    EXPECT_EQ(layers.back(), browser->view()); // over the panel
+    browser->stopBrowse();
+    settle();
+
+    host().setMode(kHostModeProgram, 1);
+    drain();
+    EXPECT_TRUE(qobject_cast<V9EditorTimbreViewController*>(side->contentViewController()));
+    EXPECT_EQ(side->contentViewController()->browser(), browser);
 }
 
 } // namespace
