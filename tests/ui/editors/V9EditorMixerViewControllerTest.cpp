@@ -111,7 +111,6 @@ TEST_F(V9EditorMixerViewControllerTest, RoutingCyclesInCombinationAndIsDimmedAnd
     tap(out);
     EXPECT_EQ(trackParameter(2, 2), 2);
 
-    makeDrumProgram(3);
     struct Case {
         int mode;
         double alpha;
@@ -135,6 +134,9 @@ TEST_F(V9EditorMixerViewControllerTest, RoutingCyclesInCombinationAndIsDimmedAnd
         tap(page->outputButtons[3]);
         if (c.mode == kHostModeMulti) {
             EXPECT_EQ(chunk(), before);
+            // The engine would take the write: only the touches were refused.
+            page->outputButtonPushed(page->outputButtons[0]);
+            EXPECT_EQ(trackParameter(0, 2), (out0 + 1) % 3);
         } else {
             EXPECT_EQ(trackParameter(0, 2), (out0 + 1) % 3);
             EXPECT_EQ(trackParameter(3, 2), (main3 + 1) % 3);
