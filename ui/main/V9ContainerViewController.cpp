@@ -294,7 +294,7 @@ void V9ContainerViewController::createTimbreVc() {
     shadow->setShadowColor(QColor(0, 0, 0, 128));
     shadow->addTarget(this, TouchDown, [this](Control*, ControlEvent) { timbreShadowTouched(); });
     clip->addSubview(shadow);
-    side = new V9SidePanelPlaceholderViewController(this);
+    side = new V9SideContainerViewController(this);
     side->setEnvironment(appEnvironment);
     addChild(side);
     clip->addSubview(side->view());
@@ -306,7 +306,7 @@ void V9ContainerViewController::timbreButtonChanged() {
     if (sideOn && !side) createTimbreVc();
     if (!side) return;
     const bool open = sideOn;
-    QPointer<V9SidePanelPlaceholderViewController> panel = side;
+    QPointer<V9SideContainerViewController> panel = side;
     animate(kSlideSeconds, [this, panel, open] {
         if (!panel) return;
         panel->view()->setFrame(ContainerRules::timbreViewFrame(clip->bounds(), open));

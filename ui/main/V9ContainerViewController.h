@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
+#include "ui/editors/V9SideContainerViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPointer>
@@ -143,7 +144,7 @@ private:
     QPointer<V9ProgramBrowserViewController> browser;
     TransparentView* clip = nullptr;
     ComplementShadowView* shadow = nullptr;
-    QPointer<V9SidePanelPlaceholderViewController> side;
+    QPointer<V9SideContainerViewController> side;
     std::vector<ObserverToken> observers;
 };
 

@@ -146,7 +146,8 @@ TEST_F(ContainerTest, SidePanelSlidesInOverThePageAreaAndClosesOnItsRules) {
     EXPECT_DOUBLE_EQ(c.timbreShadowView()->alpha(), 1.0);
     EXPECT_TRUE(c.timbreButton()->isOn());
 
-    touches().tap(panel->view(), QPointF(100, 100), now()); // a touch on the panel keeps it
+    // A touch on the panel (beside its controls) keeps it.
+    touches().tap(panel->view(), QPointF(530, 2), now());
     settle();
     EXPECT_TRUE(c.timbreOn());
     touches().tap(c.timbreShadowView(), QPointF(1200, 300), now());
