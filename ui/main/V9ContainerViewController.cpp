@@ -15,6 +15,8 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorMidiViewController.h"
+#include "ui/editors/V9EditorPerformanceViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -230,8 +232,12 @@ void V9ContainerViewController::createPage(int page) {
     disposeCurrentPages();
     V9PageViewController* p = nullptr;
     switch (page) {
-    case 0: // performance
-    case 1: // MIDI
+    case 0:
+        p = new V9EditorPerformanceViewController(this);
+        break;
+    case 1:
+        p = new V9EditorMidiViewController(this);
+        break;
     case 2: // master effect
     case 3: // easy
     case 4: // oscillator
