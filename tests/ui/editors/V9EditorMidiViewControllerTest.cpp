@@ -99,7 +99,9 @@ TEST_F(V9EditorMidiViewControllerTest, CaptionsRowsAndControlsStandWhereTheyBelo
         for (const auto& [view, frame] : controls) {
             EXPECT_EQ(view->frame(), frame);
             EXPECT_EQ(view->superview(), page->rows[t]);
-            if (dynamic_cast<ui::Control*>(view)) EXPECT_EQ(view->tag(), track);
+            if (dynamic_cast<ui::Control*>(view)) {
+                EXPECT_EQ(view->tag(), track);
+            }
         }
         EXPECT_EQ(page->keyTevrins[t]->minValue(), 0);
         EXPECT_EQ(page->keyTevrins[t]->maxValue(), 127);
@@ -259,6 +261,15 @@ TEST_F(V9EditorMidiViewControllerTest, TheChooserWritesTheChannelOfTheTrackThatO
     choose(11);
     EXPECT_EQ(get(3, 11), 11);
     EXPECT_EQ(get(5, 11), 2);
+
+    // By touch the other button only closes the chooser; the next touch opens its own.
+    tap(page->chButtons[5]);
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(page->popupTrack, 3);
+    tap(page->chButtons[5]);
+    ASSERT_NE(chooser(), nullptr);
+    EXPECT_EQ(chooser()->channel(), 2);
+    EXPECT_EQ(page->popupTrack, 5);
 }
 
 TEST_F(V9EditorMidiViewControllerTest, NotificationsOfOtherIdsOrTracksChangeNothing) {

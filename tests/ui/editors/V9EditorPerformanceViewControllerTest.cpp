@@ -84,7 +84,9 @@ TEST_F(V9EditorPerformanceViewControllerTest, AWriteRefreshesOnlyItsSliderBefore
     EXPECT_EQ(cutoff->value(), 50) << "refreshed from the engine at once";
     EXPECT_EQ(page->rezSliders[3]->value(), 0) << "no other slider refreshed";
     for (int track = 0; track < 8; ++track)
-        if (track != 3) EXPECT_EQ(host().getTrackParameter(track, 19, 0, 0), 0) << track;
+        if (track != 3) {
+            EXPECT_EQ(host().getTrackParameter(track, 19, 0, 0), 0) << track;
+        }
     drain();
     EXPECT_EQ(page->rezSliders[3]->value(), 10);
     EXPECT_EQ(cutoff->value(), 50);
