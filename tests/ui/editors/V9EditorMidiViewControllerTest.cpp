@@ -304,6 +304,24 @@ TEST_F(V9EditorMidiViewControllerTest, NotificationsOfOtherIdsOrTracksChangeNoth
     EXPECT_EQ(page->keyTevrins[3]->lowerValue(), 50) << "only the channel";
 }
 
+TEST_F(V9EditorMidiViewControllerTest, AnotherModeShowsItsTracksAfterTheDrain) {
+    host().setTrackParameter(2, 11, 9, 0, 0);
+    host().setTrackParameter(2, 16, 0, -7, 0);
+    drain();
+    host().setMode(kHostModeMulti, 1);
+    drain();
+    ASSERT_EQ(host().getMode(), kHostModeMulti);
+    ASSERT_NE(get(2, 11), 9) << "the multi's tracks have settings of their own";
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(page->chButtons[t]->titleForState(ui::StateNormal), QString::number(get(t, 11) + 1)) << t;
+        EXPECT_EQ(page->transSliders[t]->value(), get(t, 16)) << t;
+    }
+    host().setMode(kHostModeCombination, 1);
+    drain();
+    EXPECT_EQ(page->chButtons[2]->titleForState(ui::StateNormal), "10");
+    EXPECT_EQ(page->transSliders[2]->value(), -7);
+}
+
 // Edit-through: one gesture per control reaches the engine; then a change made in the
 // engine shows on that control after the drain.
 TEST_F(V9EditorMidiViewControllerTest, EveryControlEditsThroughToTheEngineAndBack) {

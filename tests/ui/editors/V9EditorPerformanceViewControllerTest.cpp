@@ -3,8 +3,13 @@
 #include "app/bridge/HostEventNames.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
+#include "support/TestResourceFolder.h"
 #include "ui/controls/ValueSlider.h"
 #include "ui/editors/V9EditorPerformanceViewController.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
 
 namespace zem::test {
 namespace {
@@ -111,7 +116,7 @@ TEST_F(V9EditorPerformanceViewControllerTest, OnlyItsOwnIdsAndTracksRefresh) {
     EXPECT_EQ(page->dcySliders[5]->value(), 33);
 }
 
-TEST_F(V9EditorPerformanceViewControllerTest, AnotherModeOrCombinationShowsItsOffsetsAfterTheDrain) {
+TEST_F(V9EditorPerformanceViewControllerTest, AnotherModeOrProgramShowsTheOffsetsAfterTheDrain) {
     setOffset(2, 21, -17);
     setOffset(6, 25, 44);
     drain();
@@ -129,18 +134,44 @@ TEST_F(V9EditorPerformanceViewControllerTest, AnotherModeOrCombinationShowsItsOf
     EXPECT_EQ(page->egiSliders[2]->value(), -17);
     EXPECT_EQ(page->balSliders[6]->value(), 44);
 
-    // A new combination or a track's new program redraws every slider (shown here on
-    // stale sliders: the test engine has no card banks to select from).
-    for (std::string_view name : {V9HostEventCombinationDidChange, V9HostEventProgramDidChange}) {
-        SCOPED_TRACE(name);
-        for (int track = 0; track < 8; ++track)
-            for (int id : kIds) page->slider(track, id)->setValue(33);
-        NotificationCenter::defaultCenter().post(name, nullptr, UserInfo({{"trackNumber", 2}}));
-        for (int track = 0; track < 8; ++track)
-            for (int id : kIds)
-                EXPECT_EQ(page->slider(track, id)->value(), host().getTrackParameter(track, id, 0, 0))
-                    << track << " " << id;
-    }
+    // A track's new program redraws every slider (shown on stale sliders).
+    for (int track = 0; track < 8; ++track)
+        for (int id : kIds) page->slider(track, id)->setValue(33);
+    NotificationCenter::defaultCenter().post(V9HostEventProgramDidChange, nullptr,
+                                             UserInfo({{"trackNumber", 2}}));
+    for (int track = 0; track < 8; ++track)
+        for (int id : kIds)
+            EXPECT_EQ(page->slider(track, id)->value(), host().getTrackParameter(track, id, 0, 0))
+                << track << " " << id;
+}
+
+TEST_F(V9EditorPerformanceViewControllerTest, ASelectedCombinationShowsItsOffsetsAfterTheDrain) {
+    // An engine on the build's factory banks (no sound set), so that there is a
+    // combination to select; selecting one clears every track's offsets.
+    QTemporaryDir banks;
+    for (const char* name : {"preset_combi.bin", "preset_prog.bin", "preset_drumkit.bin"})
+        ASSERT_TRUE(QFile::link(QStringLiteral(ZEM_RESOURCE_DIR "/") + name, banks.filePath(name)));
+    ScopedResourceFolder folder(banks.path().toStdString());
+    window->setRootViewController(nullptr);
+    environment.reset(); // the bank store is made with the first host
+    drain();
+    BridgeServices services;
+    services.clock = &clock;
+    services.mainQueue = &queue;
+    environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
+    host().setMode(kHostModeCombination, 1);
+    drain();
+    page = open(new V9EditorPerformanceViewController);
+
+    setOffset(1, 22, 25);
+    setOffset(6, 25, -44);
+    drain();
+    ASSERT_EQ(page->atkSliders[1]->value(), 25);
+    host().selectCombination(0, 1);
+    ASSERT_EQ(host().getTrackParameter(1, 22, 0, 0), 0) << "the combination was selected";
+    drain();
+    EXPECT_EQ(page->atkSliders[1]->value(), 0);
+    EXPECT_EQ(page->balSliders[6]->value(), 0);
 }
 
 TEST_F(V9EditorPerformanceViewControllerTest, WithoutAHostTheSlidersKeepTheirValuesAndNothingIsWritten) {
