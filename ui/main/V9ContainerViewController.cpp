@@ -17,6 +17,8 @@
 #include "ui/editors/V9EditorControlViewController.h"
 #include "ui/editors/V9EditorIfxViewController.h"
 #include "ui/editors/V9EditorMfxViewController.h"
+#include "ui/editors/V9EditorMidiViewController.h"
+#include "ui/editors/V9EditorPerformanceViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -232,8 +234,11 @@ void V9ContainerViewController::createPage(int page) {
     disposeCurrentPages();
     V9PageViewController* p = nullptr;
     switch (page) {
-    case 0: // performance
-    case 1: // MIDI
+    case 0:
+        p = new V9EditorPerformanceViewController(this);
+        break;
+    case 1:
+        p = new V9EditorMidiViewController(this);
         break;
     case 2:
         p = new V9EditorMfxViewController(this);
