@@ -7,6 +7,7 @@
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
+#include "ui/editors/EnvelopeEditView.h"
 #include "ui/editors/V9EditorViewController.h"
 
 namespace zem::ui {
@@ -79,6 +80,16 @@ ADSRPolaritySwitch* SectionKit::addPolarityBlock(View* parent, const QPointF& at
     for (int i = 0; i < 4; ++i) switches[size_t(i)]->setTag(firstId + i);
     parent->addSubview(row);
     return row;
+}
+
+EnvelopeEditView* SectionKit::addEnvelopeEditor(View* parent, const QRectF& frame) {
+    auto* back = new View(frame);
+    back->setBackgroundColor(V9UIFactory::envelopeBackgroundColor());
+    parent->addSubview(back);
+    auto* editor = new EnvelopeEditView(frame);
+    editor->setBackgroundColor(Qt::transparent);
+    parent->addSubview(editor);
+    return editor;
 }
 
 std::array<PolaritySwitch*, 4> SectionKit::switchesOf(ADSRPolaritySwitch* row) {

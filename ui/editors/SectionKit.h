@@ -13,6 +13,7 @@
 
 namespace zem {
 class ADSRPolaritySwitch;
+class EnvelopeEditView;
 class KnobValueFormatter;
 class PolaritySwitch;
 class RotaryKnob;
@@ -46,6 +47,9 @@ struct SectionKit {
     // "TIME", "POLARITY" and the ADSR label over a polarity row at `at`; the four
     // switches tagged firstId .. firstId + 3 (attack, decay, sustain, release).
     static ADSRPolaritySwitch* addPolarityBlock(View* parent, const QPointF& at, int firstId);
+    // A plain view on the envelope background colour and over it a clear envelope
+    // editor, both of `frame`.
+    static EnvelopeEditView* addEnvelopeEditor(View* parent, const QRectF& frame);
     // The four segment switches of a row, attack first.
     static std::array<PolaritySwitch*, 4> switchesOf(ADSRPolaritySwitch* row);
 };

@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorVdfViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -235,7 +236,10 @@ void V9ContainerViewController::createPage(int page) {
     case 2: // master effect
     case 3: // easy
     case 4: // oscillator
-    case 5: // VDF
+        break;
+    case 5:
+        p = new V9EditorVdfViewController(this);
+        break;
     case 6: // VDA
         break;
     case 7:
