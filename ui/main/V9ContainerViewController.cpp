@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorVdaViewController.h"
 #include "ui/editors/V9EditorVdfViewController.h"
 #include "ui/main/V9PageViewController.h"
 
@@ -240,7 +241,8 @@ void V9ContainerViewController::createPage(int page) {
     case 5:
         p = new V9EditorVdfViewController(this);
         break;
-    case 6: // VDA
+    case 6:
+        p = new V9EditorVdaViewController(this);
         break;
     case 7:
         p = new V9EditorControlViewController(this);
