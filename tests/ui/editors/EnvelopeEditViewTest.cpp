@@ -80,6 +80,21 @@ TEST_F(EnvelopeEditor, StartsWithTheInitialValues) {
         EXPECT_EQ(m->bounds().size(), QSizeF(16, 16));
     }
     EXPECT_EQ(v->hitTest(QPointF(8, 61)), v) << "a marker takes no touch";
+
+    // A point outside 0-4 stores nothing and reads 0.
+    const EnvelopeEditView::Points times = v->times(), levels = v->levels();
+    for (int p : {-1, 5, 1000}) {
+        v->setEnvelopeTime(p, 9);
+        v->setEnvelopeLevel(p, 9);
+        v->setEnvelopeMinLevel(p, 9);
+        v->setEnvelopeMaxLevel(p, 9);
+        EXPECT_EQ(v->getEnvelopeTime(p), 0);
+        EXPECT_EQ(v->getEnvelopeLevel(p), 0);
+    }
+    EXPECT_EQ(v->times(), times);
+    EXPECT_EQ(v->levels(), levels);
+    v->setPoint(7);
+    EXPECT_EQ(v->orders(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(EnvelopeEditor, GeometryPlacesTheMarkersAndLevels) {
