@@ -19,6 +19,8 @@
 #include "ui/editors/V9EditorMfxViewController.h"
 #include "ui/editors/V9EditorMidiViewController.h"
 #include "ui/editors/V9EditorPerformanceViewController.h"
+#include "ui/editors/V9EditorVdaViewController.h"
+#include "ui/editors/V9EditorVdfViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -245,8 +247,12 @@ void V9ContainerViewController::createPage(int page) {
         break;
     case 3: // easy
     case 4: // oscillator
-    case 5: // VDF
-    case 6: // VDA
+        break;
+    case 5:
+        p = new V9EditorVdfViewController(this);
+        break;
+    case 6:
+        p = new V9EditorVdaViewController(this);
         break;
     case 7:
         p = new V9EditorControlViewController(this);
