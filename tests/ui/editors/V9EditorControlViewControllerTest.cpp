@@ -69,6 +69,19 @@ TEST_F(V9EditorControlViewControllerTest, AnotherCurrentTrackShowsItsValuesAfter
     EXPECT_EQ(page->knob(48)->value(), 33);
 }
 
+TEST_F(V9EditorControlViewControllerTest, ASessionLoadShowsTheLoadedValues) {
+    const int track = host().getCurrentTrack();
+    host().setProgramParameter(track, 48, 0, 33, 0);
+    drain();
+    const std::vector<uint8_t> saved = chunk();
+    host().setProgramParameter(track, 48, 0, 10, 0);
+    drain();
+    ASSERT_EQ(page->knob(48)->value(), 10);
+    ASSERT_TRUE(host().setChunk(saved));
+    drain();
+    EXPECT_EQ(page->knob(48)->value(), 33);
+}
+
 TEST_F(V9EditorControlViewControllerTest, AnOffTrackDimsThePage) {
     const int track = host().getCurrentTrack();
     host().setTrackOnOff(track, 1, 0);
