@@ -2,6 +2,9 @@
 // octaves from octave position 4, two keys held; main/compact-chromatic: Chromatic over
 // four octaves; main/compact-chord: the chord pad with a chord held. A real engine on
 // no audio device behind the shared edit buffer, on a temporary home.
+// main/scale-chooser: the scale chooser open over the compact panel; main/scale-chooser-dark:
+// the same under a dark desktop palette; main/scale-chooser-tray: the chooser opened from
+// the scale display of the keyboard tray's X/Y face.
 #include "app/bridge/AppEnvironment.h"
 #include "engine/host/HostMode.h"
 
@@ -12,11 +15,14 @@
 #include "screens/ShotScreen.h"
 #include "screens/files/FileScreens.h"
 #include "ui/main/V9MainViewController.h"
+#include "ui/perform/V9KeyboardViewController.h"
 #include "ui/perform/V9MiniKeyboardViewController.h"
 #include "ui/perform/V9ScaledChordPad.h"
 #include "ui/perform/V9ScaledKeyView.h"
 #include "ui/perform/V9ScaledKeyboardPad.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <functional>
 #include <memory>
 
@@ -118,6 +124,57 @@ ZEM_SHOT_SCREEN(QStringLiteral("main/compact-chord"),
                     });
                     V9ScaledChordPad* pad = main->miniKbdViewController()->scaledChordKeyboardView();
                     c.touches().touch(1).down(keyCentre(pad, keyOf(pad, 64)), c.now());
+                    c.host().layoutTree();
+                });
+
+void ionianOverTwoOctaves(ScaleHost& scale) {
+    scale.setScaleType(kScaleIonian);
+    scale.setKey(0);
+    scale.setOctRange(2);
+    scale.setOctPosition(4);
+    scale.setChordMode(false);
+}
+
+void openChooser(ShotContext& c) {
+    ui::V9MainViewController* main = showPanel(c, ionianOverTwoOctaves);
+    main->scaleButtonPushed(main->miniKbdViewController()->scaleButton());
+    c.advance(0.5);
+    c.host().layoutTree();
+}
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(28, 28, 30));
+    p.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    p.setColor(QPalette::Base, QColor(44, 44, 46));
+    p.setColor(QPalette::Text, QColor(235, 235, 240));
+    p.setColor(QPalette::Button, QColor(44, 44, 46));
+    p.setColor(QPalette::ButtonText, QColor(235, 235, 240));
+    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    return p;
+}
+
+ZEM_SHOT_SCREEN(QStringLiteral("main/scale-chooser"),
+                QStringLiteral("the scale chooser over the compact panel"), QSize(1024, 768),
+                [](ShotContext& c) { openChooser(c); });
+
+ZEM_SHOT_SCREEN(QStringLiteral("main/scale-chooser-dark"),
+                QStringLiteral("the scale chooser under a dark desktop palette"), QSize(1024, 768),
+                [](ShotContext& c) {
+                    QApplication::setPalette(darkPalette());
+                    openChooser(c);
+                });
+
+ZEM_SHOT_SCREEN(QStringLiteral("main/scale-chooser-tray"),
+                QStringLiteral("the scale chooser opened from the keyboard tray's X/Y face"),
+                QSize(1024, 768), [](ShotContext& c) {
+                    ui::V9MainViewController* main = showPanel(c, ionianOverTwoOctaves);
+                    main->jumelPadButtonPushed();
+                    c.advance(0.5);
+                    c.host().layoutTree();
+                    V9KeyboardViewController* tray = main->keyboardViewController();
+                    tray->scaleButtonPushed(tray->scaleButton());
+                    c.advance(0.5);
                     c.host().layoutTree();
                 });
 

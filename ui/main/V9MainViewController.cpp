@@ -17,6 +17,8 @@
 #include "ui/info/V9InformationViewController.h"
 #include "ui/perform/V9KeyboardViewController.h"
 #include "ui/perform/V9MiniKeyboardViewController.h"
+#include "ui/perform/V9ScaleChooserViewController.h"
+#include "ui/perform/V9ScaledPad.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -395,9 +397,24 @@ void V9MainViewController::fileMenuSelected(Button* sender) {
     present(navigation, menuOptions(sender, &fileSheet), true);
 }
 
-void V9MainViewController::scaleButtonPushed(Button*) {
-    if (popoverGuards()) return;
-    // The scale chooser's issue presents it here.
+void V9MainViewController::scaleButtonPushed(Button* sender) {
+    if (popoverGuards() || sender == nullptr) return;
+    auto* chooser = new V9ScaleChooserViewController;
+    chooser->setScale(scales);
+    PresentationOptions o;
+    o.style = PresentationStyle::Popover;
+    o.sourceView = sender;
+    o.sourceRect = sender->bounds();
+    o.arrowDirections = ArrowDown;
+    // The pad under the chooser stays playable; the settings key acts without closing it.
+    if (miniKeyboard && miniKeyboard->isViewLoaded())
+        o.passthroughViews.push_back(miniKeyboard->miniKeyboardView());
+    if (modeBar && modeBar->settingsButton()) o.passthroughViews.push_back(modeBar->settingsButton());
+    o.onDismiss = [this, alive = std::weak_ptr<int>(lifetime)] {
+        if (!alive.expired()) scaleSheet = nullptr;
+    };
+    scaleSheet = chooser;
+    present(chooser, o, true);
 }
 
 void V9MainViewController::browseButtonPushed(Button*) {
