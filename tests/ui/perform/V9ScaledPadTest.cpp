@@ -180,6 +180,21 @@ TEST_F(ScaledPadTest, AnAnimatedReloadFadesOutAndInOver035Seconds) {
     EXPECT_EQ(ui::runningAnimationCount(), 0);
 }
 
+TEST_F(ScaledPadTest, APadRemovedMidFadeEndsItsAnimationsWithoutTheReload) {
+    keyboard->reloadKeyboardAnimated(true);
+    scales.setOctPosition(6);
+    chords->updateDisplay();
+    advance(0.1);
+    ASSERT_GT(ui::runningAnimationCount(), 0);
+    delete keyboard;
+    keyboard = nullptr;
+    chords->removeFromSuperview();
+    delete chords;
+    chords = nullptr;
+    EXPECT_EQ(ui::runningAnimationCount(), 0);
+    advance(0.5); // no completion runs on a pad that is gone
+}
+
 TEST_F(ScaledPadTest, KeysCarryTheTonicMarkAndTheAccidentalLook) {
     scales.setScaleType(kScaleChromatic);
     scales.setScaleSteps(12);
