@@ -269,11 +269,17 @@ void TableView::layoutSubviews() {
     updateCells();
 }
 
+void TableView::setHeaderInsets(const EdgeInsets& insets) {
+    headerInsets = insets;
+    updateCells();
+}
+
 void TableView::updateCells() {
     const QRectF b = bounds();
     for (size_t s = 0; s < sections.size(); ++s)
         if (View* h = sections[s].header.data())
-            h->setFrame(rectForHeader(int(s)).adjusted(kTextInset, 0, -kTextInset, -4));
+            h->setFrame(rectForHeader(int(s)).adjusted(headerInsets.left, headerInsets.top,
+                                                       -headerInsets.right, -headerInsets.bottom));
     for (auto it = visible.begin(); it != visible.end();) {
         if (!rectForRow(it->first).intersects(b)) {
             recycle(it->second);

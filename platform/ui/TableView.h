@@ -90,6 +90,9 @@ public:
     void setSeparatorColor(const QColor& colour);
     void setSeparatorInset(double left);
     void setHeaderTextColor(const QColor& colour);
+    // Where a section's header view sits inside the header's band; default 15 points
+    // left and right and 4 at the bottom, which suits a title.
+    void setHeaderInsets(const EdgeInsets& insets);
 
     TableCell* dequeueCell(const QString& identifier);
     void reloadData();
@@ -148,6 +151,7 @@ private:
     QColor separatorColour;
     QColor headerColour;
     double separatorLeft = 15;
+    EdgeInsets headerInsets{0, 15, 4, 15};
     std::map<IndexPath, TableCell*> visible;
     std::vector<TableCell*> pool;
     std::vector<QPointer<View>> headers;

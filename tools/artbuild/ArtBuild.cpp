@@ -425,12 +425,19 @@ void drawBackgroundExtended(QPainter& p) {
     const double panel = top + bar + container;
     p.fillRect(QRectF(0, panel, width, 951 - panel), QColor(24, 28, 32));
     p.fillRect(QRectF(0, panel, width, 1), kStylePlate);
+    // Each caption sits just above its key: the panel shows the picture's bottom 110
+    // points, so a key at panel y sits at 951 - 110 + y here.
+    const double panelTop = 951 - 110;
     const struct {
-        double x;
+        QRectF box; // in the panel's points
         const char* text;
-    } panelCaptions[] = {{20, "SCALE"}, {130, "X/Y PAD"}, {240, "KEYBOARD"}, {790, "CHORD"}, {900, "OCTAVE"}};
+    } panelCaptions[] = {{QRectF(10, 24, 63, 12), "CHORD"},
+                         {QRectF(70, 30, 58, 12), "SCALE"},
+                         {QRectF(12, 71, 116, 12), "OCTAVE"},
+                         {QRectF(950, 30, 78, 12), "X/Y PAD"},
+                         {QRectF(950, 70, 78, 12), "KEYBOARD"}};
     for (const auto& c : panelCaptions)
-        caption(p, QRectF(c.x, panel + 6, 104, 12), QString::fromLatin1(c.text), 9, kStyleLime);
+        caption(p, c.box.translated(0, panelTop), QString::fromLatin1(c.text), 9, kStyleLime);
 }
 
 void drawRedButton(QPainter& p, bool lit, bool pressed) {
@@ -586,6 +593,45 @@ void drawTrayKey(QPainter& p, const QRectF& key, bool on, bool pressed, int arro
 
 const QSizeF kTrayKeySize(58, 21), kChordKeySize(68, 34);
 const QRectF kTrayKey(2, 2, 54, 17), kChordKey(3, 3, 62, 28);
+
+// A key of the scaled pads, 44 x 88, drawn to be stretched with caps of 40 top and
+// bottom and 18 left and right: a rounded top, a face with a soft gradient and a dark
+// gap on both sides; lit lime when on.
+constexpr QSizeF kPadKeySize(44, 88);
+
+void drawPadKey(QPainter& p, bool black, bool on) {
+    const QRectF face(1.5, 0, kPadKeySize.width() - 3, kPadKeySize.height() - 1);
+    QPainterPath shape;
+    shape.addRoundedRect(face, 8, 8);
+    // Square off the bottom corners: the key sits on the panel's edge.
+    shape.addRect(QRectF(face.left(), face.bottom() - 10, face.width(), 10));
+    shape.setFillRule(Qt::WindingFill);
+    QLinearGradient body(face.topLeft(), face.bottomLeft());
+    if (on) {
+        body.setColorAt(0, kLime);
+        body.setColorAt(1, kLimeDeep);
+    } else if (black) {
+        body.setColorAt(0, QColor(58, 58, 64));
+        body.setColorAt(1, QColor(26, 26, 30));
+    } else {
+        body.setColorAt(0, QColor(246, 243, 232));
+        body.setColorAt(1, QColor(204, 200, 188));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawPath(shape.simplified());
+    // A thin highlight along the rounded top.
+    QColor shine = on ? QColor(240, 255, 200) : black ? QColor(110, 110, 118) : QColor(255, 255, 255);
+    shine.setAlphaF(0.7f);
+    p.setPen(QPen(shine, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(face.left() + 8, 1), QPointF(face.right() - 8, 1));
+}
+
+// A plain key of the compact panel, 58 x 21; its caption is in the panel's background.
+void drawFullsizeKey(QPainter& p, bool pressed) {
+    drawTrayKey(p, kTrayKey, false, pressed, 0);
+}
 
 // ---- Card pictures: one per card bank, from the UI's own tables ----
 
@@ -846,6 +892,12 @@ const Picture kPictures[] = {
      [](QPainter& p) { drawTrayKey(p, kChordKey, false, true, 0); }},
     {"ChordButton_On_Highlighted", kChordKeySize,
      [](QPainter& p) { drawTrayKey(p, kChordKey, true, true, 0); }},
+    {"FullsizeButton_Off", kTrayKeySize, [](QPainter& p) { drawFullsizeKey(p, false); }},
+    {"FullsizeButton_On", kTrayKeySize, [](QPainter& p) { drawFullsizeKey(p, true); }},
+    {"Zem_Key_White_Off", kPadKeySize, [](QPainter& p) { drawPadKey(p, false, false); }},
+    {"Zem_Key_White_On", kPadKeySize, [](QPainter& p) { drawPadKey(p, false, true); }},
+    {"Zem_Key_Black_Off", kPadKeySize, [](QPainter& p) { drawPadKey(p, true, false); }},
+    {"Zem_Key_Black_On", kPadKeySize, [](QPainter& p) { drawPadKey(p, true, true); }},
 };
 
 } // namespace

@@ -16,6 +16,9 @@
 #include "platform/ui/ViewHost.h"
 #include "ui/info/V9InformationViewController.h"
 #include "ui/perform/V9KeyboardViewController.h"
+#include "ui/perform/V9MiniKeyboardViewController.h"
+#include "ui/perform/V9ScaleChooserViewController.h"
+#include "ui/perform/V9ScaledPad.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -161,10 +164,25 @@ void V9MainViewController::setupOutlets() {
     new LongPressRecognizer(logo, [this](GestureRecognizer& r) { logoGestureRecognized(r); });
     base->addSubview(logo);
 
-    // The compact panel and the keyboard page come here with their own work.
-    // The keyboard page: below the surface's bottom until the tray opens; the scale host is
-    // the shared edit buffer's (none without one).
+    // The scale host is the shared edit buffer's (none without one).
     if (V9EditBuffer* buffer = V9EditBuffer::sharedInstance()) scales = &buffer->scaleHost();
+
+    // The compact panel along the surface's bottom, under the keyboard page.
+    miniKeyboard = new V9MiniKeyboardViewController(this);
+    miniKeyboard->setEnvironment(appEnvironment);
+    miniKeyboard->setScale(scales);
+    addChild(miniKeyboard);
+    surface->addSubview(miniKeyboard->view());
+    miniKeyboard->view()->setFrame(miniKeyboardViewFrame());
+    miniKeyboard->keyboardButton()->addTarget(this, TouchUpInside,
+                                              [this](Control*, ControlEvent) { keyboardButtonPushed(); });
+    miniKeyboard->jumelPadButton()->addTarget(this, TouchUpInside,
+                                              [this](Control*, ControlEvent) { jumelPadButtonPushed(); });
+    miniKeyboard->scaleButton()->addTarget(this, TouchUpInside, [this](Control*, ControlEvent) {
+        if (miniKeyboard) scaleButtonPushed(miniKeyboard->scaleButton());
+    });
+
+    // The keyboard page: below the surface's bottom until the tray opens.
     keyboardPage = new V9KeyboardViewController(this);
     keyboardPage->setEnvironment(appEnvironment);
     keyboardPage->setScale(scales);
@@ -185,6 +203,10 @@ void V9MainViewController::tearDownOutlets() {
     if (modeBar) {
         modeBar->removeFromParent();
         delete modeBar.data();
+    }
+    if (miniKeyboard) {
+        miniKeyboard->removeFromParent();
+        delete miniKeyboard.data();
     }
     if (keyboardPage) {
         keyboardPage->removeFromParent();
@@ -211,6 +233,7 @@ void V9MainViewController::layoutOutlets() {
     if (modeBar && modeBar->isViewLoaded()) modeBar->view()->setFrame(modeBarViewFrame());
     if (container && container->isViewLoaded()) container->view()->setFrame(containerViewFrame());
     if (keyboardPage && keyboardPage->isViewLoaded()) keyboardPage->view()->setFrame(fullKeyboardViewFrame());
+    if (miniKeyboard && miniKeyboard->isViewLoaded()) miniKeyboard->view()->setFrame(miniKeyboardViewFrame());
     logo->setFrame(logoViewFrameIn(base->bounds()));
 }
 
@@ -285,6 +308,10 @@ void V9MainViewController::trayAnimation() {
         [self](bool) {
             if (self) self->view()->setNeedsLayout();
         });
+}
+
+V9MiniKeyboardViewController* V9MainViewController::miniKbdViewController() const {
+    return miniKeyboard.data();
 }
 
 V9KeyboardViewController* V9MainViewController::keyboardViewController() const {
@@ -370,9 +397,24 @@ void V9MainViewController::fileMenuSelected(Button* sender) {
     present(navigation, menuOptions(sender, &fileSheet), true);
 }
 
-void V9MainViewController::scaleButtonPushed(Button*) {
-    if (popoverGuards()) return;
-    // The scale chooser's issue presents it here.
+void V9MainViewController::scaleButtonPushed(Button* sender) {
+    if (popoverGuards() || sender == nullptr) return;
+    auto* chooser = new V9ScaleChooserViewController;
+    chooser->setScale(scales);
+    PresentationOptions o;
+    o.style = PresentationStyle::Popover;
+    o.sourceView = sender;
+    o.sourceRect = sender->bounds();
+    o.arrowDirections = ArrowDown;
+    // The pad under the chooser stays playable; the settings key acts without closing it.
+    if (miniKeyboard && miniKeyboard->isViewLoaded())
+        o.passthroughViews.push_back(miniKeyboard->miniKeyboardView());
+    if (modeBar && modeBar->settingsButton()) o.passthroughViews.push_back(modeBar->settingsButton());
+    o.onDismiss = [this, alive = std::weak_ptr<int>(lifetime)] {
+        if (!alive.expired()) scaleSheet = nullptr;
+    };
+    scaleSheet = chooser;
+    present(chooser, o, true);
 }
 
 void V9MainViewController::browseButtonPushed(Button*) {

@@ -22,6 +22,7 @@ class CV9Host;
 class MainQueue;
 class ScaleHost;
 class V9KeyboardViewController;
+class V9MiniKeyboardViewController;
 } // namespace zem
 
 namespace zem::ui {
@@ -95,8 +96,7 @@ public:
     View* logoView() const { return logo; }
     V9ModeBarViewController* modeBarViewController() const { return modeBar; }
     V9ContainerViewController* containerViewController() const { return container; }
-    // Filled by the compact panel and keyboard page when they come.
-    ViewController* miniKbdViewController() const { return nullptr; }
+    V9MiniKeyboardViewController* miniKbdViewController() const;
     V9KeyboardViewController* keyboardViewController() const;
     ScaleHost* scaleHost() const { return scales; } // the edit buffer's; null without one
     ViewController* menuPopover() const { return menuSheet; }
@@ -162,6 +162,7 @@ private:
     View* logo = nullptr;
     QPointer<V9ModeBarViewController> modeBar;
     QPointer<V9ContainerViewController> container;
+    QPointer<V9MiniKeyboardViewController> miniKeyboard;
     QPointer<V9KeyboardViewController> keyboardPage;
     ScaleHost* scales = nullptr; // not owned: the shared edit buffer's
     QPointer<ViewController> menuSheet;

@@ -31,4 +31,14 @@ PerformMessage controller(int channel, int number, int value) {
     return {status(0xB0, channel), data(number), data(value)};
 }
 
+PerformMessage note(int channel, int note, int velocity) {
+    return velocity == 0 ? noteOff(channel, note) : noteOn(channel, note, velocity);
+}
+
+std::array<PerformMessage, 16> allNotesOff() {
+    std::array<PerformMessage, 16> messages{};
+    for (int channel = 0; channel < 16; ++channel) messages[size_t(channel)] = controller(channel, 123, 0);
+    return messages;
+}
+
 } // namespace zem::PerformMidi

@@ -21,6 +21,7 @@
 #include "ui/perform/ModWheelControl.h"
 #include "ui/perform/PerformMidi.h"
 #include "ui/perform/V9Jumel.h"
+#include "ui/perform/V9ScaleChooserViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -504,8 +505,23 @@ void V9KeyboardViewController::jumelControlViewEndTracking(JumelControlView& sur
 
 void V9KeyboardViewController::scaleButtonPushed(ui::Button*) {
     if (dismissPopover(true)) return;
-    if (presentedViewController() != nullptr) return;
-    // The scale chooser is presented here once it exists.
+    if (presentedViewController() != nullptr || !scaleKey) return;
+    auto* chooser = new V9ScaleChooserViewController;
+    chooser->setScale(scaleHost);
+    ui::PresentationOptions o;
+    o.style = ui::PresentationStyle::Popover;
+    o.sourceView = scaleKey;
+    o.sourceRect = scaleKey->bounds();
+    o.arrowDirections = ui::ArrowDown;
+    // Both pads and the voice switches stay playable under the chooser.
+    o.passthroughViews.push_back(pad0);
+    o.passthroughViews.push_back(pad1);
+    for (ui::Button* key : voiceKeys) o.passthroughViews.push_back(key);
+    o.onDismiss = [this, alive = std::weak_ptr<int>(lifetime)] {
+        if (!alive.expired()) scaleSheet = nullptr;
+    };
+    scaleSheet = chooser;
+    present(chooser, o, true);
 }
 
 bool V9KeyboardViewController::dismissPopover(bool animated) {

@@ -104,7 +104,7 @@ public:
     void jumelControlViewStartTracking(JumelControlView& view, int x, int y) override;
     void jumelControlViewMoveTracking(JumelControlView& view, int x, int y) override;
     void jumelControlViewEndTracking(JumelControlView& view, int x, int y) override;
-    // The scale chooser comes with the compact panel; until then only its guards run.
+    // Opens the scale chooser over the scale display, or only closes it when open.
     void scaleButtonPushed(ui::Button* sender);
     bool dismissPopover(bool animated);
     int hostDspMode() const; // CV9Host::getMode; -1 without host
@@ -178,6 +178,9 @@ private:
     std::vector<ui::Button*> assignKeys;
     QPointer<ViewController> scaleSheet;
     std::vector<ObserverToken> observers;
+    // Gone with the members, before the base class ends an open popover and calls its
+    // dismissal callback.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
 };
 
 } // namespace zem

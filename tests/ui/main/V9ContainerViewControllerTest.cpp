@@ -190,6 +190,9 @@ TEST_F(ContainerTest, TapsOnPageAndTrackButtonsInMultiModeReachTheEngine) {
     EXPECT_EQ(c.pageMulti(), 6);
     EXPECT_TRUE(c.pageButtons()[6]->isOn());
     EXPECT_FALSE(c.pageButtons()[3]->isOn());
+    // At the start-up position the compact panel covers the lower tracks: scroll to the working one.
+    main->startupAnimation(true, 0);
+    step(1.0);
     press(button(QStringLiteral("track 6")));
     EXPECT_EQ(host().getCurrentTrack(), 5);
     drain();

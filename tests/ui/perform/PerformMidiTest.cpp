@@ -37,8 +37,13 @@ TEST(PerformMidi, BuildsEachMessageWithTheChannelNibbleAndDataBytesInRange) {
         {"bend above 14 bits", PerformMidi::pitchBend(0, 20000), {0xE0, 0x7F, 0x7F}},
         {"bend below 0", PerformMidi::pitchBend(0, -5), {0xE0, 0x00, 0x00}},
         {"controller below 0", PerformMidi::controller(0, -3, -1), {0xB0, 0, 0}},
+        {"pad note", PerformMidi::note(5, 60, 100), {0x95, 60, 100}},
+        {"pad note of velocity 0 is a note-off", PerformMidi::note(5, 60, 0), {0x85, 60, 0}},
     };
     for (const Row& row : rows) EXPECT_EQ(row.built, row.expected) << row.name;
+
+    const std::array<PerformMessage, 16> off = PerformMidi::allNotesOff();
+    for (int n = 0; n < 16; ++n) EXPECT_EQ(off[size_t(n)], (PerformMessage{uint8_t(0xB0 + n), 123, 0})) << n;
 }
 
 TEST(EnvironmentMidiSender, HandsTheMessageToTheBridgeQueueAndIgnoresAnEmptyOne) {
