@@ -61,6 +61,34 @@ TEST_F(V9EditorControlViewControllerTest, KnobEditReachesTheHostAndComesBack) {
     expectWritesNothing([&] { page->updateUI(); });
 }
 
+TEST_F(V9EditorControlViewControllerTest, AnUpwardDragOnThePitchbendKnobRaisesParameter53Only) {
+    const int track = host().getCurrentTrack();
+    host().setTrackOnOff(track, 0, 0); // a track that is off takes no touches on this page
+    drain();
+    ASSERT_TRUE(page->isEnabled());
+    const std::vector<uint8_t> before = chunk();
+    const int start = host().getProgramParameter(track, 53, 0, 0);
+    RotaryKnob* bend = page->knob(53);
+    // A press held still for a moment, then dragged upwards.
+    const QPointF c = bend->convertPointTo(bend->bounds().center(), nullptr);
+    const double t = now() + 1;
+    touches()
+        .touch(1)
+        .down(c, t)
+        .move(c + QPointF(0, -4), t + 0.13)
+        .move(c + QPointF(0, -60), t + 0.23)
+        .up(t + 0.3);
+    settle();
+    const int after = host().getProgramParameter(track, 53, 0, 0);
+    EXPECT_GT(after, start);
+    EXPECT_LE(after, 12);
+    drain();
+    EXPECT_EQ(bend->value(), after);
+    for (int id = 47; id <= 60; ++id)
+        if (id != 53) EXPECT_EQ(page->knob(id)->value(), host().getProgramParameter(track, id, 0, 0)) << id;
+    EXPECT_NE(chunk(), before);
+}
+
 TEST_F(V9EditorControlViewControllerTest, AnotherCurrentTrackShowsItsValuesAfterTheDrain) {
     host().setProgramParameter(5, 48, 0, 33, 0);
     host().setCurrentTrack(5);
