@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorGlobalViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -242,7 +243,10 @@ void V9ContainerViewController::createPage(int page) {
         p = new V9EditorControlViewController(this);
         break;
     case 8: // insert effect
+        break;
     case kGlobalPage:
+        p = new V9EditorGlobalViewController(this);
+        break;
     default:
         break;
     }
