@@ -1,6 +1,7 @@
-// choosers/effect-34 and choosers/midi-channel-15: the effect-type chooser opened for
-// type 34 (Compressor) and the MIDI-channel chooser opened for channel row 15 ("16"),
-// each in a navigation controller as a popover from a slot button of a page.
+// choosers/effect-34, choosers/midi-channel-15 and choosers/scale-type-15: the
+// effect-type chooser opened for type 34 (Compressor), the MIDI-channel chooser opened
+// for channel row 15 ("16") and the tuning scale-type list opened for type 15 ("User
+// 12"), each in a navigation controller as a popover from a button of a page.
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -8,6 +9,7 @@
 #include "ui/browsers/V9FxBrowserViewController.h"
 #include "ui/browsers/V9MidiChannelBrowserViewController.h"
 #include "ui/controls/V9UIFactory.h"
+#include "ui/editors/V9ScaleTypeBrowserViewController.h"
 
 namespace zem::shot {
 namespace {
@@ -42,6 +44,14 @@ ZEM_SHOT_SCREEN(QStringLiteral("choosers/midi-channel-15"),
                     auto* chooser = new V9MidiChannelBrowserViewController;
                     chooser->setChannel(15);
                     presentFromButton(c, chooser, QRectF(40, 360, 80, 36), QStringLiteral("16"));
+                });
+
+ZEM_SHOT_SCREEN(QStringLiteral("choosers/scale-type-15"),
+                QStringLiteral("tuning scale-type list opened for User 12"), QSize(1024, 768),
+                [](ShotContext& c) {
+                    auto* chooser = new V9ScaleTypeBrowserViewController;
+                    chooser->setType(15);
+                    presentFromButton(c, chooser, QRectF(40, 360, 208, 26), QStringLiteral("User 12"));
                 });
 
 } // namespace

@@ -792,6 +792,36 @@ void drawCard(QPainter& p, int bank) {
     drawEmblem(p, kCardEmblems[bank], box, ink);
 }
 
+// The global page's micro-tune keys (35 x 100): twelve faces side by side, one per note,
+// each under its tuning button. Both are drawn the full height: an ivory face or a dark
+// one, with a thin outline and a rounded foot.
+const QSizeF kGlobalKeySize(35, 100);
+
+void drawGlobalKey(QPainter& p, bool black) {
+    const QRectF face(0.5, 0.5, kGlobalKeySize.width() - 1, kGlobalKeySize.height() - 1);
+    QPainterPath shape;
+    shape.moveTo(face.topLeft());
+    shape.lineTo(face.topRight());
+    shape.lineTo(face.right(), face.bottom() - 4);
+    shape.quadTo(face.bottomRight(), QPointF(face.right() - 4, face.bottom()));
+    shape.lineTo(face.left() + 4, face.bottom());
+    shape.quadTo(face.bottomLeft(), QPointF(face.left(), face.bottom() - 4));
+    shape.closeSubpath();
+    QLinearGradient fill(0, 0, 0, kGlobalKeySize.height());
+    if (black) {
+        fill.setColorAt(0, QColor(22, 22, 25));
+        fill.setColorAt(0.85, QColor(48, 48, 54));
+        fill.setColorAt(1, QColor(30, 30, 34));
+    } else {
+        fill.setColorAt(0, QColor(214, 210, 198));
+        fill.setColorAt(0.85, QColor(246, 243, 232));
+        fill.setColorAt(1, QColor(206, 202, 190));
+    }
+    p.setBrush(fill);
+    p.setPen(QPen(black ? QColor(90, 90, 96) : QColor(40, 40, 40), 1));
+    p.drawPath(shape);
+}
+
 const Picture kPictures[] = {
     {"BarBackChevron", QSizeF(13, 21), drawBackChevron},
     {"BarActionIcon", QSizeF(22, 26), drawActionIcon},
@@ -831,6 +861,8 @@ const Picture kPictures[] = {
     {"Keyboard_Black_Off-Zem", QSizeF(kKeyWidth, kBlackKeyHeight),
      [](QPainter& p) { drawBlackKey(p, false); }},
     {"Keyboard_Black_On-Zem", QSizeF(kKeyWidth, kBlackKeyHeight), [](QPainter& p) { drawBlackKey(p, true); }},
+    {"Zem_GlobalKey_White", kGlobalKeySize, [](QPainter& p) { drawGlobalKey(p, false); }},
+    {"Zem_GlobalKey_Black", kGlobalKeySize, [](QPainter& p) { drawGlobalKey(p, true); }},
     {"Wheel", QSizeF(kWheelWidth, kWheelFrameHeight* kWheelFrames), drawWheel},
     {"Waveform_Sine_On", kWaveSize, [](QPainter& p) { drawSine(p, true); }},
     {"Waveform_Sine_Off", kWaveSize, [](QPainter& p) { drawSine(p, false); }},

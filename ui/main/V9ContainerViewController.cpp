@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorGlobalViewController.h"
 #include "ui/editors/V9EditorIfxViewController.h"
 #include "ui/editors/V9EditorMfxViewController.h"
 #include "ui/editors/V9EditorMidiViewController.h"
@@ -261,6 +262,8 @@ void V9ContainerViewController::createPage(int page) {
         p = new V9EditorIfxViewController(this);
         break;
     case kGlobalPage:
+        p = new V9EditorGlobalViewController(this);
+        break;
     default:
         break;
     }
