@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorOscViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -234,7 +235,10 @@ void V9ContainerViewController::createPage(int page) {
     case 1: // MIDI
     case 2: // master effect
     case 3: // easy
+        break;
     case 4: // oscillator
+        p = new V9EditorOscViewController(this);
+        break;
     case 5: // VDF
     case 6: // VDA
         break;
