@@ -15,6 +15,8 @@
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
+#include "ui/editors/EnvelopeEditView.h"
+#include "ui/editors/SectionKit.h"
 
 #include <memory>
 
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int kSingle = 0, kDouble = 1, kDrums = 2; // oscillator modes (id 0)
 constexpr double kDimmed = 0.2;
-constexpr double kKnobSize = 64;
 
 // Program parameter ids of the page.
 enum : int {
@@ -73,35 +74,13 @@ TransparentView* makeLayer(View* root) {
     return layer;
 }
 
-TransparentView* makeSection(View* layer, const QRectF& frame) {
-    auto* section = new TransparentView(frame);
-    section->setBackgroundColor(Qt::transparent);
-    section->setClipsToBounds(true);
-    section->setCornerRadius(6);
-    layer->addSubview(section);
-    return section;
-}
-
 void addTitle(View* section, const QString& title) {
     section->addSubview(
         V9UIFactory::generateSubgroupTitleAt(QRectF(0, 0, section->bounds().width(), 28), title));
 }
 
-View* addFrame(View* section, const QRectF& frame) {
-    View* v = V9UIFactory::generateSubgroupFrameAt(frame);
-    section->addSubview(v);
-    return v;
-}
-
-Label* addCaption(View* layer, const QRectF& frame, const QString& text, bool left = false) {
-    Label* l = left ? V9UIFactory::generateFunctionLabelAt(frame, text)
-                    : V9UIFactory::generateFunctionLabelAt(frame, text, Qt::AlignHCenter);
-    layer->addSubview(l);
-    return l;
-}
-
-Label* addGrayCaption(View* layer, const QRectF& frame, const QString& text) {
-    Label* l = V9UIFactory::generateGrayFunctionLabelAt(frame, text);
+Label* addLeftCaption(View* layer, const QRectF& frame, const QString& text) {
+    Label* l = V9UIFactory::generateFunctionLabelAt(frame, text);
     layer->addSubview(l);
     return l;
 }
@@ -113,15 +92,18 @@ ToggleButton* addToggle(View* layer, const QRectF& frame, const QString& text, i
     return t;
 }
 
-// The editor point of an EG point (0-3) and back; point 3 has no EG point and selects 0.
-int editorPointOf(int egPoint) {
-    return egPoint == 3 ? 4 : egPoint;
-}
+// The pitch envelopes' ids from their start level: start level, attack time, attack
+// level, decay time, release time, release level.
+constexpr int kOsc1EgFirstId = 61, kOsc2EgFirstId = 69;
+enum EgOffset { kStartLevel = 0, kAttackTime, kAttackLevel, kDecayTime, kReleaseTime, kReleaseLevel };
+const std::array<QString, 4> kEgPointCaptions = {QStringLiteral("START"), QStringLiteral("ATTACK"),
+                                                 QStringLiteral("DECAY"), QStringLiteral("RELEASE")};
 
 } // namespace
 
 V9EditorOscViewController::V9EditorOscViewController(QObject* parent)
-    : V9EditorViewController(kPage, parent) {}
+    : V9EditorViewController(kPage, parent),
+      pitchMg(this, {21, QStringLiteral("PITCH MG"), QStringLiteral("OSC 1"), QStringLiteral("OSC 2")}) {}
 
 int V9EditorOscViewController::parameter(int track, int id) const {
     return host() ? host()->getProgramParameter(track, id, 0, 0) : 0;
@@ -129,13 +111,30 @@ int V9EditorOscViewController::parameter(int track, int id) const {
 
 RotaryKnob* V9EditorOscViewController::addKnob(View* layer, double x, double y, int tag, int minValue,
                                                int resolution) {
-    RotaryKnob* k = V9UIFactory::generateRotaryKnobAt(QRectF(x, y, kKnobSize, kKnobSize));
-    k->setMinValue(minValue);
-    k->setKnobResolution(resolution);
-    k->setTag(tag);
-    bindKnob(k);
-    layer->addSubview(k);
-    return k;
+    return SectionKit::addKnob(this, layer, QPointF(x, y), tag, minValue, resolution);
+}
+
+// A pitch envelope editor over its dark plate: levels -99..99 except the decay's end,
+// which stays at pitch 0.
+EnvelopeEditView* V9EditorOscViewController::addEditor(View* layer, const QRectF& frame, View*& backView) {
+    backView = new View(frame);
+    backView->setBackgroundColor(V9UIFactory::envelopeBackgroundColor());
+    layer->addSubview(backView);
+    auto* editor = new EnvelopeEditView(frame);
+    editor->setDelegate(this);
+    editor->setBackgroundColor(Qt::transparent);
+    editor->setMode(1);
+    editor->setIsDrawZeroLine(true);
+    editor->setMinLevel(-99);
+    editor->setMaxLevel(99);
+    for (int point : {0, 1, 4}) {
+        editor->setEnvelopeMinLevel(point, -99);
+        editor->setEnvelopeMaxLevel(point, 99);
+    }
+    editor->setEnvelopeMinLevel(2, 0);
+    editor->setEnvelopeMaxLevel(2, 0);
+    layer->addSubview(editor);
+    return editor;
 }
 
 void V9EditorOscViewController::setupOutlets() {
@@ -154,12 +153,12 @@ void V9EditorOscViewController::setupOutlets() {
 }
 
 void V9EditorOscViewController::setupBasic() {
-    oscBasicSectionView = makeSection(osc1BaseView, QRectF(0, 0, 360, 130));
-    addFrame(oscBasicSectionView, QRectF(0, 0, 360, 130));
+    oscBasicSectionView = SectionKit::addSection(osc1BaseView, QRectF(0, 0, 360, 130));
+    SectionKit::addSubgroupFrame(oscBasicSectionView, QRectF(0, 0, 360, 130));
     addTitle(oscBasicSectionView, QStringLiteral("OSC BASIC"));
-    addCaption(osc1BaseView, QRectF(28, 42, 100, 12), QStringLiteral("OSC MODE"), true);
-    addCaption(osc1BaseView, QRectF(152, 42, 80, 12), QStringLiteral("ASSIGN"), true);
-    addCaption(osc1BaseView, QRectF(266, 42, 64, 12), QStringLiteral("HOLD"), true);
+    addLeftCaption(osc1BaseView, QRectF(28, 42, 100, 12), QStringLiteral("OSC MODE"));
+    addLeftCaption(osc1BaseView, QRectF(152, 42, 80, 12), QStringLiteral("ASSIGN"));
+    addLeftCaption(osc1BaseView, QRectF(266, 42, 64, 12), QStringLiteral("HOLD"));
 
     auto mode = [this](double y, const char* text, int tag) {
         ToggleButton* t = addToggle(osc1BaseView, QRectF(32, y, 80, 16), QString::fromLatin1(text), tag);
@@ -181,20 +180,21 @@ void V9EditorOscViewController::setupBasic() {
 }
 
 void V9EditorOscViewController::setupOsc1() {
-    osc1SectionView = makeSection(osc1BaseView, QRectF(0, 134, 360, 408));
-    addFrame(osc1SectionView, QRectF(0, 0, 360, 139));
-    addFrame(osc1SectionView, QRectF(0, 141, 360, 158));
-    addFrame(osc1SectionView, QRectF(0, 301, 360, 107));
+    osc1SectionView = SectionKit::addSection(osc1BaseView, QRectF(0, 134, 360, 408));
+    SectionKit::addSubgroupFrame(osc1SectionView, QRectF(0, 0, 360, 139));
+    SectionKit::addSubgroupFrame(osc1SectionView, QRectF(0, 141, 360, 158));
+    SectionKit::addSubgroupFrame(osc1SectionView, QRectF(0, 301, 360, 107));
     osc1Label = V9UIFactory::generateSubgroupTitleAt(QRectF(0, 0, 360, 28), QStringLiteral("OSC 1"));
     osc1SectionView->addSubview(osc1Label);
 
-    osc1MultisoundLabel = addCaption(osc1BaseView, QRectF(14, 174, 150, 12), QStringLiteral("MULTI SOUND 1"));
-    addCaption(osc1BaseView, QRectF(176, 174, 84, 12), QStringLiteral("OSC LEVEL"));
-    addCaption(osc1BaseView, QRectF(274, 174, 80, 12), QStringLiteral("OCTAVE"), true);
-    addGrayCaption(osc1BaseView, QRectF(10, 285, 80, 12), QStringLiteral("PITCH EG"));
-    addGrayCaption(osc1BaseView, QRectF(10, 448, 80, 12), QStringLiteral("VEL SENS"));
-    addCaption(osc1BaseView, QRectF(122, 448, 64, 12), QStringLiteral("EG INT"));
-    addCaption(osc1BaseView, QRectF(246, 448, 64, 12), QStringLiteral("EG TIME"));
+    osc1MultisoundLabel =
+        SectionKit::addCaption(osc1BaseView, QRectF(14, 174, 150, 12), QStringLiteral("MULTI SOUND 1"));
+    SectionKit::addCaption(osc1BaseView, QRectF(176, 174, 84, 12), QStringLiteral("OSC LEVEL"));
+    addLeftCaption(osc1BaseView, QRectF(274, 174, 80, 12), QStringLiteral("OCTAVE"));
+    SectionKit::addGrayCaption(osc1BaseView, QRectF(10, 285, 80, 12), QStringLiteral("PITCH EG"));
+    SectionKit::addGrayCaption(osc1BaseView, QRectF(10, 448, 80, 12), QStringLiteral("VEL SENS"));
+    SectionKit::addCaption(osc1BaseView, QRectF(122, 448, 64, 12), QStringLiteral("EG INT"));
+    SectionKit::addCaption(osc1BaseView, QRectF(246, 448, 64, 12), QStringLiteral("EG TIME"));
 
     osc1Button = V9UIFactory::generateTitledButtonAt(QRectF(14, 211, 150, 28), QString(), 16);
     osc1Button->addTarget(this, TouchUpInside, [this](Control*, ControlEvent) { osc1ButtonPushed(); });
@@ -209,52 +209,39 @@ void V9EditorOscViewController::setupOsc1() {
     osc1Oct8Button = octave(218, "8'", 0);
     osc1Oct16Button = octave(238, "16'", -1);
 
-    const char* points[4] = {"START", "ATTACK", "DECAY", "RELEASE"};
-    for (int i = 0; i < 4; ++i) {
-        ToggleButton* b = V9UIFactory::generateTinyEnvelopeSelectButtonAt(QRectF(92 + 66 * i, 282, 64, 18),
-                                                                          QString::fromLatin1(points[i]));
-        b->setTag(i);
+    osc1EgButtons = SectionKit::addEgPointButtons(osc1BaseView, 0, 282, kEgPointCaptions);
+    for (ToggleButton* b : osc1EgButtons)
         b->addTarget(this, ValueChanged, [this](Control* s, ControlEvent) { osc1EgButtonPushed(s); });
-        osc1BaseView->addSubview(b);
-        osc1EgButtons[size_t(i)] = b;
-    }
-    osc1EditorBackView = new View(QRectF(6, 303, 348, 122));
-    osc1EditorBackView->setBackgroundColor(V9UIFactory::envelopeBackgroundColor());
-    osc1BaseView->addSubview(osc1EditorBackView);
-    // Slot: the OSC 1 pitch envelope editor lies over osc1EditorBackView.
+    osc1Editor = addEditor(osc1BaseView, QRectF(6, 303, 348, 122), osc1EditorBackView);
 
     osc1VelSensIntKnob = addKnob(osc1BaseView, 122, 472, kIdOsc1VelSensInt, -99, 199);
     osc1VelSensTimeKnob = addKnob(osc1BaseView, 246, 472, kIdOsc1VelSensTime, -99, 199);
 }
 
 void V9EditorOscViewController::setupPitch() {
-    pitchSectionView = makeSection(pitchBaseView, QRectF(366, 0, 206, 542));
-    addFrame(pitchSectionView, QRectF(0, 0, 206, 105));
-    addFrame(pitchSectionView, QRectF(0, 107, 206, 133));
-    addFrame(pitchSectionView, QRectF(0, 242, 102, 300));
-    addFrame(pitchSectionView, QRectF(104, 242, 102, 300));
-    addTitle(pitchSectionView, QStringLiteral("PITCH MG"));
-    // Slot: the pitch MG controls (ids 21-28) on pitchBaseView, its OSC 2 enable on osc2BaseView.
+    pitchMg.build(pitchBaseView, osc2BaseView);
+    pitchSectionView = pitchMg.sectionView;
+    pitchOsc1Label = pitchMg.firstCaptionLabel;
 }
 
 void V9EditorOscViewController::setupOsc2() {
-    osc2SectionView = makeSection(osc2BaseView, QRectF(578, 0, 360, 542));
-    osc2View = addFrame(osc2SectionView, QRectF(0, 0, 360, 132));
-    osc2SoundView = addFrame(osc2SectionView, QRectF(0, 134, 360, 139));
-    osc2PitchEgView = addFrame(osc2SectionView, QRectF(0, 275, 360, 158));
-    osc2VelSensView = addFrame(osc2SectionView, QRectF(0, 435, 360, 107));
+    osc2SectionView = SectionKit::addSection(osc2BaseView, QRectF(578, 0, 360, 542));
+    osc2View = SectionKit::addSubgroupFrame(osc2SectionView, QRectF(0, 0, 360, 132));
+    osc2SoundView = SectionKit::addSubgroupFrame(osc2SectionView, QRectF(0, 134, 360, 139));
+    osc2PitchEgView = SectionKit::addSubgroupFrame(osc2SectionView, QRectF(0, 275, 360, 158));
+    osc2VelSensView = SectionKit::addSubgroupFrame(osc2SectionView, QRectF(0, 435, 360, 107));
     addTitle(osc2SectionView, QStringLiteral("OSC 2"));
 
-    addCaption(osc2BaseView, QRectF(592, 42, 96, 12), QStringLiteral("INTERVAL"));
-    addCaption(osc2BaseView, QRectF(710, 42, 96, 12), QStringLiteral("DETUNE"));
-    addCaption(osc2BaseView, QRectF(828, 42, 96, 12), QStringLiteral("DELAY START"));
-    addCaption(osc2BaseView, QRectF(592, 174, 150, 12), QStringLiteral("MULTI SOUND 2"));
-    addCaption(osc2BaseView, QRectF(754, 174, 84, 12), QStringLiteral("OSC LEVEL"));
-    addCaption(osc2BaseView, QRectF(852, 174, 80, 12), QStringLiteral("OCTAVE"), true);
-    addGrayCaption(osc2BaseView, QRectF(588, 285, 80, 12), QStringLiteral("PITCH EG"));
-    addGrayCaption(osc2BaseView, QRectF(588, 448, 80, 12), QStringLiteral("VEL SENS"));
-    addCaption(osc2BaseView, QRectF(700, 448, 64, 12), QStringLiteral("EG INT"));
-    addCaption(osc2BaseView, QRectF(824, 448, 64, 12), QStringLiteral("EG TIME"));
+    SectionKit::addCaption(osc2BaseView, QRectF(592, 42, 96, 12), QStringLiteral("INTERVAL"));
+    SectionKit::addCaption(osc2BaseView, QRectF(710, 42, 96, 12), QStringLiteral("DETUNE"));
+    SectionKit::addCaption(osc2BaseView, QRectF(828, 42, 96, 12), QStringLiteral("DELAY START"));
+    SectionKit::addCaption(osc2BaseView, QRectF(592, 174, 150, 12), QStringLiteral("MULTI SOUND 2"));
+    SectionKit::addCaption(osc2BaseView, QRectF(754, 174, 84, 12), QStringLiteral("OSC LEVEL"));
+    addLeftCaption(osc2BaseView, QRectF(852, 174, 80, 12), QStringLiteral("OCTAVE"));
+    SectionKit::addGrayCaption(osc2BaseView, QRectF(588, 285, 80, 12), QStringLiteral("PITCH EG"));
+    SectionKit::addGrayCaption(osc2BaseView, QRectF(588, 448, 80, 12), QStringLiteral("VEL SENS"));
+    SectionKit::addCaption(osc2BaseView, QRectF(700, 448, 64, 12), QStringLiteral("EG INT"));
+    SectionKit::addCaption(osc2BaseView, QRectF(824, 448, 64, 12), QStringLiteral("EG TIME"));
 
     osc2IntervalKnob = addKnob(osc2BaseView, 608, 66, kIdInterval, -12, 25);
     osc2DetuneKnob = addKnob(osc2BaseView, 726, 66, kIdDetune, -50, 101);
@@ -272,27 +259,18 @@ void V9EditorOscViewController::setupOsc2() {
     osc2Oct8Button = octave(218, "8'", 0);
     osc2Oct16Button = octave(238, "16'", -1);
 
-    const char* points[4] = {"START", "ATTACK", "DECAY", "RELEASE"};
-    for (int i = 0; i < 4; ++i) {
-        ToggleButton* b = V9UIFactory::generateTinyEnvelopeSelectButtonAt(QRectF(670 + 66 * i, 282, 64, 18),
-                                                                          QString::fromLatin1(points[i]));
-        b->setTag(i);
+    osc2EgButtons = SectionKit::addEgPointButtons(osc2BaseView, 578, 282, kEgPointCaptions);
+    for (ToggleButton* b : osc2EgButtons)
         b->addTarget(this, ValueChanged, [this](Control* s, ControlEvent) { osc2EgButtonPushed(s); });
-        osc2BaseView->addSubview(b);
-        osc2EgButtons[size_t(i)] = b;
-    }
-    osc2EditorBackView = new View(QRectF(584, 303, 348, 122));
-    osc2EditorBackView->setBackgroundColor(V9UIFactory::envelopeBackgroundColor());
-    osc2BaseView->addSubview(osc2EditorBackView);
-    // Slot: the OSC 2 pitch envelope editor lies over osc2EditorBackView.
+    osc2Editor = addEditor(osc2BaseView, QRectF(584, 303, 348, 122), osc2EditorBackView);
 
     osc2VelSensIntKnob = addKnob(osc2BaseView, 700, 472, kIdOsc2VelSensInt, -99, 199);
     osc2VelSensTimeKnob = addKnob(osc2BaseView, 824, 472, kIdOsc2VelSensTime, -99, 199);
 }
 
 void V9EditorOscViewController::setupDrum() {
-    drumSectionView = makeSection(drumBaseView, QRectF(578, 0, 360, 542));
-    addFrame(drumSectionView, QRectF(0, 0, 360, 542));
+    drumSectionView = SectionKit::addSection(drumBaseView, QRectF(578, 0, 360, 542));
+    SectionKit::addSubgroupFrame(drumSectionView, QRectF(0, 0, 360, 542));
     addTitle(drumSectionView, QStringLiteral("DRUM KIT EDIT"));
     struct Caption {
         double x, y, w;
@@ -306,7 +284,7 @@ void V9EditorOscViewController::setupDrum() {
         {710, 342, 96, "INST LEVEL"},  {820, 342, 96, "INST DECAY"},
         {600, 448, 96, "DRUM GROUP"},  {710, 448, 206, "ON  -  NOTE RECEIVE  -  OFF"}};
     for (const Caption& c : captions)
-        addCaption(drumBaseView, QRectF(c.x, c.y, c.w, 12), QString::fromLatin1(c.text));
+        SectionKit::addCaption(drumBaseView, QRectF(c.x, c.y, c.w, 12), QString::fromLatin1(c.text));
 
     drumIndexButton = V9UIFactory::generateSlideValueButtonAt(QRectF(640, 82, 126, 28));
     drumIndexButton->valueLabel()->setFont(ui::font(QStringLiteral("Futura"), 18));
@@ -376,6 +354,18 @@ void V9EditorOscViewController::startBrowse(int type, int position) {
     b->startBrowse();
 }
 
+void V9EditorOscViewController::osc1SwButtonPushed() {
+    pitchMg.firstSwButtonPushed();
+}
+
+void V9EditorOscViewController::osc2SwButtonPushed() {
+    pitchMg.secondSwButtonPushed();
+}
+
+void V9EditorOscViewController::wfButtonPushed(Control* sender) {
+    pitchMg.wfButtonPushed(sender);
+}
+
 void V9EditorOscViewController::osc1ButtonPushed() {
     if (!host()) return;
     const bool drums = parameter(currentTrack(), kIdOscMode) == kDrums;
@@ -421,6 +411,63 @@ void V9EditorOscViewController::osc2EgButtonPushed(Control* sender) {
     const int track = currentTrack();
     host()->setOsc2EgPoint(track, sender->tag());
     updateOsc2EgWithTrack(track);
+}
+
+// --- Pitch envelope editors ---
+
+int V9EditorOscViewController::egPointOfEditorPoint(int point) {
+    switch (point) {
+    case 0:
+    case 1:
+    case 2:
+        return point;
+    case 4:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int V9EditorOscViewController::editorPointOfEgPoint(int egPoint) {
+    return egPoint == 3 ? 4 : egPoint;
+}
+
+void V9EditorOscViewController::pointChanged(EnvelopeEditView* editor) {
+    if (!host() || (editor != osc1Editor && editor != osc2Editor)) return;
+    const int track = currentTrack();
+    const int egPoint = egPointOfEditorPoint(editor->point());
+    if (editor == osc1Editor) {
+        host()->setOsc1EgPoint(track, egPoint);
+        updateOsc1EgWithTrack(track);
+    } else {
+        host()->setOsc2EgPoint(track, egPoint);
+        updateOsc2EgWithTrack(track);
+    }
+}
+
+// Any editor but the first stands for the second.
+void V9EditorOscViewController::timeChanged(EnvelopeEditView* editor, int point) {
+    if (!host()) return;
+    const int offset = point == 1 ? kAttackTime : point == 2 ? kDecayTime : point == 4 ? kReleaseTime : -1;
+    if (offset < 0) return; // the start's time is fixed
+    const bool first = editor == osc1Editor;
+    EnvelopeEditView* target = first ? osc1Editor : osc2Editor;
+    setProgramValueParameter((first ? kOsc1EgFirstId : kOsc2EgFirstId) + offset,
+                             target->getEnvelopeTime(point));
+    const int track = currentTrack();
+    first ? updateOsc1EgWithTrack(track) : updateOsc2EgWithTrack(track);
+}
+
+void V9EditorOscViewController::levelChanged(EnvelopeEditView* editor, int point) {
+    if (!host()) return;
+    const int offset = point == 0 ? kStartLevel : point == 1 ? kAttackLevel : point == 4 ? kReleaseLevel : -1;
+    if (offset < 0) return; // the decay ends at pitch 0
+    const bool first = editor == osc1Editor;
+    EnvelopeEditView* target = first ? osc1Editor : osc2Editor;
+    setProgramValueParameter((first ? kOsc1EgFirstId : kOsc2EgFirstId) + offset,
+                             target->getEnvelopeLevel(point));
+    const int track = currentTrack();
+    first ? updateOsc1EgWithTrack(track) : updateOsc2EgWithTrack(track);
 }
 
 // --- Refreshing ---
@@ -501,12 +548,8 @@ void V9EditorOscViewController::updateOsc1SoundWithTrack(int track) {
 }
 
 void V9EditorOscViewController::updateOsc1EgWithTrack(int track) {
-    // Slot: the editor's times and levels (ids 61-66) and its selected point.
-    const int p = host()->getOsc1EgPoint(track);
-    (void)editorPointOf(p);
-    for (size_t i = 0; i < osc1EgButtons.size(); ++i) osc1EgButtons[i]->setIsOn(int(i) == p);
+    updateEg(osc1Editor, osc1EgButtons, track, kOsc1EgFirstId, host()->getOsc1EgPoint(track));
 }
-
 void V9EditorOscViewController::updateOsc1VelSensWithTrack(int track) {
     osc1VelSensIntKnob->setValue(parameter(track, kIdOsc1VelSensInt));
     osc1VelSensTimeKnob->setValue(parameter(track, kIdOsc1VelSensTime));
@@ -529,11 +572,22 @@ void V9EditorOscViewController::updateOsc2SoundWithTrack(int track) {
 }
 
 void V9EditorOscViewController::updateOsc2EgWithTrack(int track) {
-    // Slot: the editor's times and levels (ids 69-74) and its selected point.
-    const int p = host()->getOsc2EgPoint(track);
-    for (size_t i = 0; i < osc2EgButtons.size(); ++i) osc2EgButtons[i]->setIsOn(int(i) == p);
+    updateEg(osc2Editor, osc2EgButtons, track, kOsc2EgFirstId, host()->getOsc2EgPoint(track));
 }
 
+void V9EditorOscViewController::updateEg(EnvelopeEditView* editor,
+                                         const std::array<ToggleButton*, 4>& buttons, int track, int firstId,
+                                         int egPoint) {
+    editor->setEnvelopeTime(1, parameter(track, firstId + kAttackTime));
+    editor->setEnvelopeTime(2, parameter(track, firstId + kDecayTime));
+    editor->setEnvelopeTime(4, parameter(track, firstId + kReleaseTime));
+    editor->setEnvelopeLevel(0, parameter(track, firstId + kStartLevel));
+    editor->setEnvelopeLevel(1, parameter(track, firstId + kAttackLevel));
+    editor->setEnvelopeLevel(4, parameter(track, firstId + kReleaseLevel));
+    editor->updateUI();
+    editor->setPoint(editorPointOfEgPoint(egPoint));
+    for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->setIsOn(int(i) == egPoint);
+}
 void V9EditorOscViewController::updateOsc2VelSensWithTrack(int track) {
     osc2VelSensIntKnob->setValue(parameter(track, kIdOsc2VelSensInt));
     osc2VelSensTimeKnob->setValue(parameter(track, kIdOsc2VelSensTime));
@@ -559,20 +613,18 @@ void V9EditorOscViewController::updateDrumWithTrack(int track) {
 }
 
 void V9EditorOscViewController::updatePitchSwitchWithTrack(int track) {
-    // Slot: the pitch MG's enable buttons (id 22) and its "OSC 1" / "DRUMS" caption.
-    (void)track;
+    pitchMg.updateSwitch(track);
+    for (ToggleButton* b : {pitchMg.firstSwButton, pitchMg.secondSwButton}) showEnabled(b, b->isOn());
+    const bool drums = parameter(track, kIdOscMode) == kDrums;
+    pitchOsc1Label->setText(drums ? QStringLiteral("DRUMS") : QStringLiteral("OSC 1"));
 }
-
 void V9EditorOscViewController::updatePitchWaveformWithTrack(int track) {
-    // Slot: the pitch MG's waveform buttons and pictures (id 21).
-    (void)track;
+    pitchMg.updateWaveform(track);
 }
-
 void V9EditorOscViewController::updatePitchKeyTempoSyncWithTrack(int track) {
-    // Slot: the pitch MG's key and tempo sync, frequency / times, base note, intensity, delay.
-    (void)track;
+    pitchMg.updateMg(track);
+    for (ToggleButton* b : {pitchMg.keySyncSwButton, pitchMg.tempoSyncSwButton}) showEnabled(b, b->isOn());
 }
-
 std::vector<V9EditorViewController::Observer> V9EditorOscViewController::observers() {
     auto refresh = [this](const Notification&) { updateUI(); };
     return {{V9HostEventModeDidChange, refresh},

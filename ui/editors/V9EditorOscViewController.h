@@ -6,12 +6,15 @@
 // oscillator mode only. Every refresh redraws the whole page. Main thread.
 #pragma once
 
+#include "ui/editors/EnvelopeEditViewDelegate.h"
+#include "ui/editors/MgSection.h"
 #include "ui/editors/V9EditorViewController.h"
 
 #include <QString>
 #include <array>
 
 namespace zem {
+class EnvelopeEditView;
 class RotaryKnob;
 class SlideValueButton;
 class ToggleButton;
@@ -23,7 +26,7 @@ namespace zem::ui {
 class Button;
 class Label;
 
-class V9EditorOscViewController : public V9EditorViewController {
+class V9EditorOscViewController : public V9EditorViewController, public EnvelopeEditViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kPage = 4;
@@ -45,6 +48,9 @@ public:
     void basicHoldPushed(Control* sender);     // id 2, isOn
     void osc1OctButtonPushed(Control* sender); // id 3
     void osc2OctButtonPushed(Control* sender); // id 4
+    void osc1SwButtonPushed();                 // id 22: bit 0 flipped
+    void osc2SwButtonPushed();                 // id 22: bit 1 flipped
+    void wfButtonPushed(Control* sender);      // id 21, switch form, the tag
     void osc1ButtonPushed();
     void osc2ButtonPushed();
     void drumButtonPushed();
@@ -53,6 +59,13 @@ public:
     void keyChaseButtonPushed();
     void osc1EgButtonPushed(Control* sender);
     void osc2EgButtonPushed(Control* sender);
+
+    // --- Pitch envelope editors: points 0, 1, 2 and 4 are EG points 0-3 ---
+    void pointChanged(EnvelopeEditView* editor) override;
+    void timeChanged(EnvelopeEditView* editor, int point) override;
+    void levelChanged(EnvelopeEditView* editor, int point) override;
+    static int egPointOfEditorPoint(int point); // -1 for point 3, which the engine takes as 0
+    static int editorPointOfEgPoint(int egPoint);
 
     // --- Section refreshes (track t) ---
     void updateOscillatorMode(int mode);
@@ -80,7 +93,7 @@ public:
 
     TransparentView* oscBasicSectionView = nullptr;
     TransparentView* osc1SectionView = nullptr;
-    TransparentView* pitchSectionView = nullptr;
+    TransparentView* pitchSectionView = nullptr; // the pitch MG's section
     TransparentView* osc2SectionView = nullptr;
     TransparentView* drumSectionView = nullptr;
     View* osc2View = nullptr;
@@ -90,6 +103,10 @@ public:
 
     Label* osc1Label = nullptr;
     Label* osc1MultisoundLabel = nullptr;
+    Label* pitchOsc1Label = nullptr; // the pitch MG's first caption, "OSC 1" or "DRUMS"
+
+    // The pitch MG (ids 21-28); its OSC 2 enable button lies on osc2BaseView.
+    MgSection pitchMg;
 
     ToggleButton* basicSingleButton = nullptr;
     ToggleButton* basicDoubleButton = nullptr;
@@ -105,6 +122,7 @@ public:
     ToggleButton* osc1Oct16Button = nullptr;
     std::array<ToggleButton*, 4> osc1EgButtons{}; // START, ATTACK, DECAY, RELEASE: tags 0-3
     View* osc1EditorBackView = nullptr;
+    EnvelopeEditView* osc1Editor = nullptr;
     RotaryKnob* osc1VelSensIntKnob = nullptr;
     RotaryKnob* osc1VelSensTimeKnob = nullptr;
 
@@ -118,6 +136,7 @@ public:
     ToggleButton* osc2Oct16Button = nullptr;
     std::array<ToggleButton*, 4> osc2EgButtons{};
     View* osc2EditorBackView = nullptr;
+    EnvelopeEditView* osc2Editor = nullptr;
     RotaryKnob* osc2VelSensIntKnob = nullptr;
     RotaryKnob* osc2VelSensTimeKnob = nullptr;
 
@@ -147,6 +166,9 @@ private:
     void setupPitch();
     void setupDrum();
     RotaryKnob* addKnob(View* layer, double x, double y, int tag, int minValue, int resolution);
+    EnvelopeEditView* addEditor(View* layer, const QRectF& frame, View*& backView);
+    void updateEg(EnvelopeEditView* editor, const std::array<ToggleButton*, 4>& buttons, int track,
+                  int firstId, int egPoint);
     void startBrowse(int type, int position);
 
     int refreshes = 0;
