@@ -10,6 +10,7 @@
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
+#include "ui/editors/EnvelopeEditView.h"
 #include "ui/editors/V9EditorOscViewController.h"
 
 #include <string>
@@ -94,6 +95,133 @@ TEST_F(V9EditorOscViewControllerTest, SwitchesWriteTheirIdsInTheSwitchForm) {
     EXPECT_EQ(page->basicHoldButton->accessibilityLabel(), hold == 0 ? "ENABLE" : "DISABLE");
 }
 
+TEST_F(V9EditorOscViewControllerTest, PitchMgSwitchesFlipTheirOscillatorBits) {
+    setMode(1);
+    struct Case {
+        const char* name;
+        ToggleButton* button;
+        int from, to;
+    };
+    ToggleButton* first = page->pitchMg.firstSwButton;
+    ToggleButton* second = page->pitchMg.secondSwButton;
+    ASSERT_EQ(second->superview(), page->osc2BaseView);
+    const Case cases[] = {{"OSC 1", first, 0, 1},  {"OSC 1", first, 1, 0},  {"OSC 1", first, 2, 3},
+                          {"OSC 1", first, 3, 2},  {"OSC 2", second, 0, 2}, {"OSC 2", second, 1, 3},
+                          {"OSC 2", second, 2, 0}, {"OSC 2", second, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.from));
+        host().setProgramParameter(track, 22, c.from, 0, 0);
+        drain();
+        tap(c.button);
+        EXPECT_EQ(param(22), c.to);
+        EXPECT_EQ(first->textLabel()->text(), (c.to & 1) ? "ENABLE" : "DISABLE");
+        EXPECT_EQ(second->accessibilityLabel(), (c.to & 2) ? "ENABLE" : "DISABLE");
+    }
+    for (int tag : {4, 0, 3, 1, 2, 5}) {
+        SCOPED_TRACE(tag);
+        ToggleButton* wave = page->pitchMg.wfButtons[size_t(tag)];
+        tap(wave);
+        EXPECT_EQ(param(21), tag);
+        tap(wave); // pressing the one already on keeps it on
+        EXPECT_EQ(param(21), tag);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(page->pitchMg.wfButtons[size_t(i)]->isOn(), i == tag);
+    }
+}
+
+TEST_F(V9EditorOscViewControllerTest, TempoSyncSwapsTheFrequencyForTheTimes) {
+    ui::MgSection& mg = page->pitchMg;
+    if (param(24) == 0) host().setProgramParameter(track, 24, 1, 0, 0); // the row toggles
+    drain();
+    ASSERT_EQ(param(24), 1);
+    EXPECT_EQ(mg.mgFrequencyLabel->text(), "TIMES");
+    EXPECT_DOUBLE_EQ(mg.mgFrequencyKnob->alpha(), 0.0);
+    EXPECT_FALSE(mg.mgFrequencyKnob->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(mg.mgTimeKnob->alpha(), 1.0);
+    EXPECT_EQ(mg.mgTimeKnob->minValue(), 0);
+    EXPECT_EQ(mg.mgTimeKnob->maxValue(), 15);
+    EXPECT_TRUE(mg.mgBaseNoteKnob->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(mg.mgBaseNoteLabel->alpha(), 1.0);
+    EXPECT_EQ(page->pitchMg.tempoSyncSwButton->accessibilityLabel(), "ENABLE");
+    const QPointF knobCentre = mg.mgTimeKnob->convertPointTo(mg.mgTimeKnob->bounds().center(), nullptr);
+    EXPECT_EQ(root()->hitTest(knobCentre), mg.mgTimeKnob);
+    mg.mgTimeKnob->setValueInternal(11);
+    mg.mgTimeKnob->sendActions(ui::ValueChanged);
+    EXPECT_EQ(param(26), 11);
+
+    host().setProgramParameter(track, 24, 0, 0, 0);
+    drain();
+    ASSERT_EQ(param(24), 0);
+    EXPECT_EQ(mg.mgFrequencyLabel->text(), "FREQ");
+    EXPECT_DOUBLE_EQ(mg.mgBaseNoteKnob->alpha(), 0.2);
+    EXPECT_DOUBLE_EQ(mg.mgBaseNoteLabel->alpha(), 0.2);
+    EXPECT_FALSE(mg.mgBaseNoteKnob->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(mg.mgTimeKnob->alpha(), 0.0);
+    EXPECT_EQ(root()->hitTest(knobCentre), mg.mgFrequencyKnob);
+    mg.mgFrequencyKnob->setValueInternal(70);
+    mg.mgFrequencyKnob->sendActions(ui::ValueChanged);
+    EXPECT_EQ(param(26), 70);
+    EXPECT_EQ(mg.mgFrequencyKnob->tag(), 26);
+    EXPECT_EQ(mg.mgTimeKnob->tag(), 26);
+}
+
+TEST_F(V9EditorOscViewControllerTest, PitchEnvelopeDragsWriteTheirParameters) {
+    setMode(1);
+    const std::pair<int, int> values[] = {{61, 10}, {62, 40}, {63, 50}, {64, 40}, {65, 40}, {66, -20},
+                                          {69, 0},  {70, 40}, {71, 30}, {72, 40}, {73, 40}, {74, 0}};
+    for (auto [id, v] : values) host().setProgramParameter(track, id, 0, v, 0);
+    drain();
+    EnvelopeEditView* editor = page->osc1Editor;
+    EXPECT_EQ(editor->mode(), 1);
+    EXPECT_EQ(editor->getEnvelopeLevel(0), 10);
+    EXPECT_EQ(editor->maxLevels(), (EnvelopeEditView::Points{99, 99, 0, editor->maxLevels()[3], 99}));
+    // Grabs the point of `target` and moves it 28 points right and up in 0.1 s (about 3 steps).
+    auto drag = [&](EnvelopeEditView* v, int target) {
+        const QPointF from = v->convertPointTo(v->getLocation(target), nullptr);
+        const double t = now() + 1;
+        touches().touch(1).down(from, t).move(from + QPointF(28, -28), t + 0.1).up(t + 0.2);
+        drain();
+    };
+    struct Case {
+        const char* name;
+        EnvelopeEditView* editor;
+        int target, egPoint;
+        std::vector<std::pair<int, int>> expected; // every EG id of that oscillator
+    };
+    const Case cases[] = {
+        {"START: only the start level",
+         page->osc1Editor,
+         0,
+         0,
+         {{61, 13}, {62, 40}, {63, 50}, {64, 40}, {65, 40}, {66, -20}}},
+        {"DECAY: only sideways",
+         page->osc1Editor,
+         2,
+         2,
+         {{61, 13}, {62, 40}, {63, 50}, {64, 43}, {65, 40}, {66, -20}}},
+        {"RELEASE: time and level",
+         page->osc1Editor,
+         3,
+         3,
+         {{61, 13}, {62, 40}, {63, 50}, {64, 43}, {65, 43}, {66, -17}}},
+        {"OSC 2 ATTACK", page->osc2Editor, 1, 1, {{69, 0}, {70, 43}, {71, 33}, {72, 40}, {73, 40}, {74, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag(c.editor, c.target);
+        const bool first = c.editor == page->osc1Editor;
+        EXPECT_EQ(first ? host().getOsc1EgPoint(track) : host().getOsc2EgPoint(track), c.egPoint);
+        for (auto [id, v] : c.expected) EXPECT_EQ(param(id), v) << id;
+        const auto& buttons = first ? page->osc1EgButtons : page->osc2EgButtons;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(buttons[size_t(i)]->isOn(), i == c.egPoint) << i;
+        EXPECT_EQ(c.editor->point(), c.egPoint == 3 ? 4 : c.egPoint);
+    }
+    // Point 3 is no pitch point: it selects EG point 0.
+    page->osc1Editor->setPoint(3);
+    page->pointChanged(page->osc1Editor);
+    EXPECT_EQ(host().getOsc1EgPoint(track), 0);
+    EXPECT_TRUE(page->osc1EgButtons[0]->isOn());
+}
+
 TEST_F(V9EditorOscViewControllerTest, DrumsModeShowsTheDrumKitEvenWithTheTrackOff) {
     setMode(2);
     host().setTrackOnOff(track, 1, 0);
@@ -109,6 +237,7 @@ TEST_F(V9EditorOscViewControllerTest, DrumsModeShowsTheDrumKitEvenWithTheTrackOf
     }
     EXPECT_EQ(page->osc1Label->text(), "DRUMS");
     EXPECT_EQ(page->osc1MultisoundLabel->text(), "DRUM KIT");
+    EXPECT_EQ(page->pitchOsc1Label->text(), "DRUMS");
     EXPECT_EQ(page->osc1Button->currentTitle().toStdString(), host().getTrackDrumKitName(track));
 
     // A drum knob still takes its touch.
@@ -130,6 +259,7 @@ TEST_F(V9EditorOscViewControllerTest, SingleModeDimsOscillatorTwoButShowsItsValu
     EXPECT_EQ(page->osc2LevelKnob->value(), param(148));
     EXPECT_EQ(page->osc1Label->text(), "OSC 1");
     EXPECT_EQ(page->osc1MultisoundLabel->text(), "MULTI SOUND 1");
+    EXPECT_EQ(page->pitchOsc1Label->text(), "OSC 1");
     RotaryKnob* interval = page->osc2IntervalKnob;
     EXPECT_NE(root()->hitTest(interval->convertPointTo(interval->bounds().center(), nullptr)), interval);
 
