@@ -79,6 +79,13 @@ void addTitle(View* section, const QString& title) {
         V9UIFactory::generateSubgroupTitleAt(QRectF(0, 0, section->bounds().width(), 28), title));
 }
 
+// A button's title, also read out; the same title is not set (and redrawn) again.
+void showTitle(Button* button, const QString& title) {
+    if (button->currentTitle() == title) return;
+    button->setTitle(title);
+    button->setAccessibilityLabel(title);
+}
+
 Label* addLeftCaption(View* layer, const QRectF& frame, const QString& text) {
     Label* l = V9UIFactory::generateFunctionLabelAt(frame, text);
     layer->addSubview(l);
@@ -537,7 +544,7 @@ void V9EditorOscViewController::updateOsc1SoundWithTrack(int track) {
     const bool drums = parameter(track, kIdOscMode) == kDrums;
     const std::string name =
         drums ? host()->getTrackDrumKitName(track) : host()->getTrackOscMultisoundName(track, 0);
-    osc1Button->setTitle(QString::fromStdString(toDisplayCharset(name)));
+    showTitle(osc1Button, QString::fromStdString(toDisplayCharset(name)));
     osc1Label->setText(drums ? QStringLiteral("DRUMS") : QStringLiteral("OSC 1"));
     osc1MultisoundLabel->setText(drums ? QStringLiteral("DRUM KIT") : QStringLiteral("MULTI SOUND 1"));
     osc1LevelKnob->setValue(parameter(track, kIdOsc1Level));
@@ -562,8 +569,8 @@ void V9EditorOscViewController::updateOsc2MainWithTrack(int track) {
 }
 
 void V9EditorOscViewController::updateOsc2SoundWithTrack(int track) {
-    osc2Button->setTitle(
-        QString::fromStdString(toDisplayCharset(host()->getTrackOscMultisoundName(track, 1))));
+    showTitle(osc2Button,
+              QString::fromStdString(toDisplayCharset(host()->getTrackOscMultisoundName(track, 1))));
     osc2LevelKnob->setValue(parameter(track, kIdOsc2Level));
     const int octave = parameter(track, kIdOsc2Octave);
     osc2Oct16Button->setIsOn(octave == -1);
@@ -596,9 +603,9 @@ void V9EditorOscViewController::updateOsc2VelSensWithTrack(int track) {
 void V9EditorOscViewController::updateDrumWithTrack(int track) {
     if (parameter(track, kIdOscMode) != kDrums) return;
     drumIndexButton->setValue(host()->getSelectedDrumKey(track));
-    drumButton->setTitle(QString::fromStdString(toDisplayCharset(host()->getTrackDrumKeySoundName(track))));
-    drumIfxButton->setTitle(parameter(track, kIdDrumBus) != 0 ? QStringLiteral("Sub")
-                                                              : QStringLiteral("Main"));
+    showTitle(drumButton, QString::fromStdString(toDisplayCharset(host()->getTrackDrumKeySoundName(track))));
+    showTitle(drumIfxButton,
+              parameter(track, kIdDrumBus) != 0 ? QStringLiteral("Sub") : QStringLiteral("Main"));
     drumCutoffKnob->setValue(parameter(track, kIdDrumCutoff));
     drumResonanceKnob->setValue(parameter(track, kIdDrumResonance));
     drumPanKnob->setValue(parameter(track, kIdDrumPan));

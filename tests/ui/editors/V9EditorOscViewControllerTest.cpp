@@ -296,6 +296,7 @@ TEST_F(V9EditorOscViewControllerTest, DrumKitEditsTheSelectedKey) {
     page->drumIfxButtonPushed();
     EXPECT_EQ(param(18), 1);
     EXPECT_EQ(page->drumIfxButton->currentTitle(), "Sub");
+    EXPECT_EQ(page->drumIfxButton->accessibilityLabel(), "Sub");
     page->drumIfxButton->setTitle(QStringLiteral("Main"));
     page->drumIfxButtonPushed();
     EXPECT_EQ(param(18), 0);
