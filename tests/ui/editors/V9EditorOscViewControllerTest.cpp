@@ -162,6 +162,7 @@ TEST_F(V9EditorOscViewControllerTest, TempoSyncSwapsTheFrequencyForTheTimes) {
     EXPECT_EQ(param(26), 70);
     EXPECT_EQ(mg.mgFrequencyKnob->tag(), 26);
     EXPECT_EQ(mg.mgTimeKnob->tag(), 26);
+    expectWritesNothing([&] { page->updateUI(); });
 }
 
 TEST_F(V9EditorOscViewControllerTest, PitchEnvelopeDragsWriteTheirParameters) {
@@ -466,6 +467,20 @@ TEST_F(V9EditorOscViewControllerTest, KeyChaseFollowsANotePlayedOnTheTracksChann
     EXPECT_EQ(page->drumIndexButton->value(), 50);
     EXPECT_EQ(page->drumIndexButton->label()->text(), "D 3");
     EXPECT_EQ(page->drumInstTuneKnob->value(), 17);
+
+    // Three notes in one slice: one redraw each, in order, the last key shown.
+    const int before = page->updateCount();
+    const int octave = host().getProgramParameter(track, 3, 0, 0) * 12;
+    for (int k : {40, 45, 36}) {
+        const std::vector<uint8_t> on{uint8_t(0x90 | channel), uint8_t(k - octave), 90};
+        input.receiveMidiAtTime(1, on, kStart + 1);
+    }
+    environment->render(kStart + 1, {}, std::span<float* const>(outputs, 2), 256);
+    queue.advance(0.02);
+    drain();
+    EXPECT_EQ(page->updateCount() - before, 3);
+    EXPECT_EQ(page->drumIndexButton->value(), 36);
+    EXPECT_EQ(page->drumInstTuneKnob->value(), 0);
 }
 
 } // namespace
