@@ -545,7 +545,9 @@ void V9EditorOscViewController::updateOsc1SoundWithTrack(int track) {
     const std::string name =
         drums ? host()->getTrackDrumKitName(track) : host()->getTrackOscMultisoundName(track, 0);
     showTitle(osc1Button, QString::fromStdString(toDisplayCharset(name)));
-    osc1Label->setText(drums ? QStringLiteral("DRUMS") : QStringLiteral("OSC 1"));
+    const QString title = drums ? QStringLiteral("DRUMS") : QStringLiteral("OSC 1");
+    osc1Label->setText(title);
+    osc1Label->setAccessibilityLabel(title + QStringLiteral(" section"));
     osc1MultisoundLabel->setText(drums ? QStringLiteral("DRUM KIT") : QStringLiteral("MULTI SOUND 1"));
     osc1LevelKnob->setValue(parameter(track, kIdOsc1Level));
     const int octave = parameter(track, kIdOsc1Octave);
