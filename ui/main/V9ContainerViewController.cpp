@@ -19,6 +19,7 @@
 #include "ui/editors/V9EditorIfxViewController.h"
 #include "ui/editors/V9EditorMfxViewController.h"
 #include "ui/editors/V9EditorMidiViewController.h"
+#include "ui/editors/V9EditorOscViewController.h"
 #include "ui/editors/V9EditorPerformanceViewController.h"
 #include "ui/editors/V9EditorVdaViewController.h"
 #include "ui/editors/V9EditorVdfViewController.h"
@@ -247,7 +248,9 @@ void V9ContainerViewController::createPage(int page) {
         p = new V9EditorMfxViewController(this);
         break;
     case 3: // easy
-    case 4: // oscillator
+        break;
+    case 4:
+        p = new V9EditorOscViewController(this);
         break;
     case 5:
         p = new V9EditorVdfViewController(this);
