@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorEasyViewController.h"
 #include "ui/main/V9PageViewController.h"
 
 #include <QPainter>
@@ -233,7 +234,10 @@ void V9ContainerViewController::createPage(int page) {
     case 0: // performance
     case 1: // MIDI
     case 2: // master effect
-    case 3: // easy
+        break;
+    case 3:
+        p = new V9EditorEasyViewController(this);
+        break;
     case 4: // oscillator
     case 5: // VDF
     case 6: // VDA
