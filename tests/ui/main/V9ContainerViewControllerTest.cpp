@@ -6,6 +6,7 @@
 #include "ui/controls/ComplementShadowView.h"
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
+#include "ui/editors/V9EditorEasyViewController.h"
 #include "ui/main/V9ContainerViewController.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ TEST_F(ContainerTest, SitsUnderTheModeBarWithItsButtons) {
 TEST_F(ContainerTest, PagesAreRememberedPerModeAndPlaceholdersStandForTheirPage) {
     V9ContainerViewController& c = openContainer();
     QPointer<ui::V9PageViewController> easy = c.currentPageViewController();
+    EXPECT_NE(qobject_cast<ui::V9EditorEasyViewController*>(easy.data()), nullptr);
+    EXPECT_EQ(easy->browser(), c.programBrowserViewController());
     c.pageButtonPushed(3);
     EXPECT_EQ(c.currentPageViewController(), easy); // the shown page keeps its object
     c.pageButtonPushed(4);
