@@ -70,6 +70,14 @@ struct PointButton {
 constexpr PointButton kPointButtons[4] = {
     {540, 100, "ATTACK"}, {638, 94, "DECAY"}, {730, 100, "SUSTAIN"}, {828, 100, "RELEASE"}};
 
+// The two graph editors of a pair pass touches on a handle of the lower one through
+// the upper one. Linked only while both are shown: a hidden partner's handles would
+// otherwise swallow touches near them that the shown editor should take.
+void linkPair(MultiDragView* a, MultiDragView* b, bool linked) {
+    a->setFriendView(linked ? b : nullptr);
+    b->setFriendView(linked ? a : nullptr);
+}
+
 QString tapToChange(const QString& name) {
     return QStringLiteral("%1, tap to change").arg(name);
 }
@@ -246,8 +254,7 @@ void V9EditorEasyViewController::setupOutlets() {
         f->sw()->label()->setText(QString::number(caption++));
         root->addSubview(f);
     }
-    vdf1Filter->setFriendView(vdf2Filter);
-    vdf2Filter->setFriendView(vdf1Filter);
+    linkPair(vdf1Filter, vdf2Filter, true);
 
     vdfegBackView = makeBack(kVdfEgFrame);
     vdaegBackView = makeBack(kVdaEgFrame);
@@ -269,10 +276,8 @@ void V9EditorEasyViewController::setupOutlets() {
         }
         root->addSubview(e);
     }
-    vdf1Editor->setFriendView(vdf2Editor);
-    vdf2Editor->setFriendView(vdf1Editor);
-    vda1Editor->setFriendView(vda2Editor);
-    vda2Editor->setFriendView(vda1Editor);
+    linkPair(vdf1Editor, vdf2Editor, true);
+    linkPair(vda1Editor, vda2Editor, true);
 
     root->addSubview(osc2BaseView);
     updateUI();
@@ -378,6 +383,7 @@ void V9EditorEasyViewController::updateVdfWithTrack(int track) {
         vdf2Filter->setRezsw(programValue(track, kVdf2RezSw) == 1);
         vdf2Filter->updateUI();
         vdf2Filter->setHidden(false);
+        linkPair(vdf1Filter, vdf2Filter, true);
         FilterEditView* selected = select == 0 ? vdf1Filter : vdf2Filter;
         FilterEditView* other = select == 0 ? vdf2Filter : vdf1Filter;
         selected->setAlpha(1.0);
@@ -390,6 +396,7 @@ void V9EditorEasyViewController::updateVdfWithTrack(int track) {
         vdf1Filter->setAlpha(1.0);
         vdf1Filter->setIsOn(true);
         vdf2Filter->setHidden(true);
+        linkPair(vdf1Filter, vdf2Filter, false);
     }
     vdf1SelectButton->setIsOn(select == 0);
     vdf2SelectButton->setIsOn(select == 1);
@@ -431,6 +438,7 @@ void V9EditorEasyViewController::updateVdfegWithTrack(int track) {
     if (isDoubleMode(track)) {
         fillEditor(vdf2Editor, track, kVdf2Eg, false);
         vdf2Editor->setHidden(false);
+        linkPair(vdf1Editor, vdf2Editor, true);
         EnvelopeEditView* selected = select == 0 ? vdf1Editor : vdf2Editor;
         EnvelopeEditView* other = select == 0 ? vdf2Editor : vdf1Editor;
         selected->setAlpha(1.0);
@@ -443,6 +451,7 @@ void V9EditorEasyViewController::updateVdfegWithTrack(int track) {
         vdf1Editor->setAlpha(1.0);
         vdf1Editor->setIsDrawZeroLine(true);
         vdf2Editor->setHidden(true);
+        linkPair(vdf1Editor, vdf2Editor, false);
     }
     int point = 0;
     if (select != 0) {
@@ -469,6 +478,7 @@ void V9EditorEasyViewController::updateVdaWithTrack(int track) {
     if (isDoubleMode(track)) {
         fillEditor(vda2Editor, track, kVda2Eg, true);
         vda2Editor->setHidden(false);
+        linkPair(vda1Editor, vda2Editor, true);
         EnvelopeEditView* selected = select == 0 ? vda1Editor : vda2Editor;
         EnvelopeEditView* other = select == 0 ? vda2Editor : vda1Editor;
         selected->setAlpha(1.0);
@@ -478,6 +488,7 @@ void V9EditorEasyViewController::updateVdaWithTrack(int track) {
     } else {
         vda1Editor->setAlpha(1.0);
         vda2Editor->setHidden(true);
+        linkPair(vda1Editor, vda2Editor, false);
     }
     int point = 0;
     if (select != 0) {

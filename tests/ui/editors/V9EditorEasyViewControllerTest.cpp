@@ -290,6 +290,34 @@ TEST_F(EasyPageTest, DraggingTheUnselectedFilterSelectsItAndTheSameTouchEditsIt)
     EXPECT_EQ(page->vdf1Filter->cutoff(), 45);
 }
 
+TEST_F(EasyPageTest, AHiddenSecondFilterOrEnvelopeTakesNoTouchesFromTheFirst) {
+    // The second filter's handle at (382, 80), the first one's 38 points to its left.
+    setProg(102, 99), setProg(104, 0), setProg(77, 89), setProg(79, 0);
+    openPage(kDouble);
+    ASSERT_EQ(page->vdf2Filter->getLocation(0), QPointF(382, 80));
+    ASSERT_EQ(page->vdf1Filter->getLocation(0), QPointF(344, 80));
+    setOscMode(kSingle);
+    drain();
+    ASSERT_TRUE(page->vdf2Filter->isHidden());
+    EXPECT_EQ(page->vdf1Filter->friendView(), nullptr);
+    EXPECT_EQ(page->vdf1Editor->friendView(), nullptr);
+    EXPECT_EQ(page->vda1Editor->friendView(), nullptr);
+    // A touch where the hidden filter's handle was: the first filter's far pass takes it.
+    auto& finger = touches().touch(1);
+    const double t = now() + 1;
+    finger.down(page->vdf1Filter, QPointF(382, 80), t);
+    finger.move(page->vdf1Filter, QPointF(352, 80), t + 0.1); // 30 points left: -0.90
+    finger.up(t + 0.2);
+    EXPECT_EQ(prog(77), 88);
+    EXPECT_EQ(prog(102), 99);
+
+    setOscMode(kDouble);
+    drain();
+    EXPECT_EQ(page->vdf1Filter->friendView(), page->vdf2Filter);
+    EXPECT_EQ(page->vdf2Filter->friendView(), page->vdf1Filter);
+    EXPECT_EQ(page->vda2Editor->friendView(), page->vda1Editor);
+}
+
 TEST_F(EasyPageTest, SwitchingTheResonanceOffChangesOnlyTheSwitchAndTheCurve) {
     setOscMode(kDouble);
     setProg(78, 1), setProg(79, 70), setProg(103, 0), setProg(104, 30);
