@@ -15,6 +15,7 @@
 #include "ui/controls/TransparentView.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/V9EditorControlViewController.h"
+#include "ui/editors/V9EditorEasyViewController.h"
 #include "ui/editors/V9EditorGlobalViewController.h"
 #include "ui/editors/V9EditorIfxViewController.h"
 #include "ui/editors/V9EditorMfxViewController.h"
@@ -231,8 +232,8 @@ void V9ContainerViewController::createCurrentPages() {
     if (clip) view()->bringSubviewToFront(clip);
 }
 
-// Each page keeps its object while it is shown; the placeholders stand for the pages
-// not built yet.
+// Each page keeps its object while it is shown; a page number outside the table shows
+// nothing.
 void V9ContainerViewController::createPage(int page) {
     if (shown && shown->page() == page) return;
     disposeCurrentPages();
@@ -247,7 +248,8 @@ void V9ContainerViewController::createPage(int page) {
     case 2:
         p = new V9EditorMfxViewController(this);
         break;
-    case 3: // easy
+    case 3:
+        p = new V9EditorEasyViewController(this);
         break;
     case 4:
         p = new V9EditorOscViewController(this);
@@ -268,9 +270,8 @@ void V9ContainerViewController::createPage(int page) {
         p = new V9EditorGlobalViewController(this);
         break;
     default:
-        break;
+        return;
     }
-    if (p == nullptr) p = new V9PagePlaceholderViewController(page, this);
     p->setEnvironment(appEnvironment);
     if (page == 3 || page == 4) p->setBrowser(browser);
     setupCurrentPage(p);

@@ -1,7 +1,6 @@
 // The page container's side of the page contract: a page controller stands for one
 // editor page (0-8) or the global page, takes the environment before its view loads
-// and, for the Easy and Osc pages, the program browser. The placeholder is an empty
-// page shown until a page of its own exists. Main thread.
+// and, for the Easy and Osc pages, the program browser. Main thread.
 #pragma once
 
 #include "platform/ui/View.h"
@@ -32,27 +31,6 @@ private:
     int shownPage;
     AppEnvironment* appEnvironment = nullptr;                 // not owned
     V9ProgramBrowserViewController* programBrowser = nullptr; // not owned
-};
-
-// An empty page of the page area's size: no text, no control.
-class V9PagePlaceholderViewController : public V9PageViewController {
-    Q_OBJECT
-public:
-    using V9PageViewController::V9PageViewController;
-};
-
-// The side panel until its pages come: an empty panel.
-class V9SidePanelPlaceholderViewController : public ViewController {
-    Q_OBJECT
-public:
-    using ViewController::ViewController;
-    void setEnvironment(AppEnvironment* environment) { appEnvironment = environment; }
-    void setBrowser(V9ProgramBrowserViewController* browser) { programBrowser = browser; }
-    V9ProgramBrowserViewController* browser() const { return programBrowser; }
-
-private:
-    AppEnvironment* appEnvironment = nullptr;
-    V9ProgramBrowserViewController* programBrowser = nullptr;
 };
 
 } // namespace zem::ui

@@ -6,6 +6,7 @@
 #include "ui/controls/ComplementShadowView.h"
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransparentView.h"
+#include "ui/editors/V9EditorEasyViewController.h"
 #include "ui/main/V9ContainerViewController.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +70,11 @@ TEST_F(ContainerTest, SitsUnderTheModeBarWithItsButtons) {
     EXPECT_TRUE(c.pageButtons()[3]->isOn());
 }
 
-TEST_F(ContainerTest, PagesAreRememberedPerModeAndPlaceholdersStandForTheirPage) {
+TEST_F(ContainerTest, PagesAreRememberedPerModeAndTheShownPageKeepsItsObject) {
     V9ContainerViewController& c = openContainer();
     QPointer<ui::V9PageViewController> easy = c.currentPageViewController();
+    EXPECT_NE(qobject_cast<ui::V9EditorEasyViewController*>(easy.data()), nullptr);
+    EXPECT_EQ(easy->browser(), c.programBrowserViewController());
     c.pageButtonPushed(3);
     EXPECT_EQ(c.currentPageViewController(), easy); // the shown page keeps its object
     c.pageButtonPushed(4);
@@ -107,6 +110,23 @@ TEST_F(ContainerTest, PagesAreRememberedPerModeAndPlaceholdersStandForTheirPage)
     EXPECT_EQ(shownPage(), 0);
     EXPECT_EQ(c.pageProg(), 6);
     EXPECT_TRUE(c.trackButtons()[0]->isEnabled());
+}
+
+TEST_F(ContainerTest, EachPageKeyShowsItsOwnPage) {
+    V9ContainerViewController& c = openContainer();
+    const char* classes[] = {"V9EditorPerformanceViewController", "V9EditorMidiViewController",
+                             "V9EditorMfxViewController",         "V9EditorEasyViewController",
+                             "V9EditorOscViewController",         "V9EditorVdfViewController",
+                             "V9EditorVdaViewController",         "V9EditorControlViewController",
+                             "V9EditorIfxViewController"};
+    for (int i = 0; i < 9; ++i) {
+        c.pageButtonPushed(i);
+        ui::V9PageViewController* page = c.currentPageViewController();
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(page->page(), i);
+        EXPECT_EQ(QString(page->metaObject()->className()), QStringLiteral("zem::ui::") + classes[i]) << i;
+        EXPECT_EQ(page->view()->frame(), QRectF(64, 47, 938, 542)) << i;
+    }
 }
 
 TEST_F(ContainerTest, GlobalModeShowsTheGlobalPageAndAPressReturnsToThePlayingMode) {
@@ -245,7 +265,7 @@ TEST_F(ContainerTest, BrowseButtonTogglesTheBrowserAndPagePressesCloseIt) {
     EXPECT_EQ(host().getModeField(), 3);
 }
 
-TEST_F(ContainerTest, WithoutHostEverythingIsOffAndTheEasyPlaceholderShows) {
+TEST_F(ContainerTest, WithoutHostEverythingIsOffAndTheEasyPageShows) {
     open([](ui::V9MainViewController& m) {
         m.setFirstAppear(false);
         m.setHost(nullptr);
