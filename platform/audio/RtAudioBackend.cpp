@@ -4,13 +4,25 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <RtAudio.h>
+#include <alsa/asoundlib.h>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <sched.h>
 #include <thread>
 
 namespace zem {
 namespace {
+
+// libasound prints its own "ALSA lib ..." lines to stderr while RtAudio probes a machine
+// without a sound card or with a broken configuration; the layer's failure texts and
+// the application's status line already say what matters, so its messages are dropped.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(dropAlsaMessage); });
+}
 
 // RtAudio's error callback has no user pointer: the one backend is reached through
 // this pointer. It may be called on the audio thread, where it only sets a flag.
@@ -102,6 +114,7 @@ bool RtAudioBackend::openWith(int apiToTry, double requestedRate, uint32_t reque
     const std::string name = nameOf(apiToTry);
     CallScope scope;
     lastErrorText.clear();
+    quietAlsaLibrary();
     try {
         auto candidate = std::make_unique<RtAudio>(RtAudio::Api(apiToTry));
         candidate->showWarnings(false);
