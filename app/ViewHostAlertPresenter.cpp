@@ -21,10 +21,7 @@ public:
         if (!alert) return;
         ui::Alert* closing = alert.data();
         alert = nullptr;
-        // An alert without actions ignores a close while it is visible: hidden first,
-        // it closes and deletes itself.
-        closing->hide();
-        closing->close();
+        closing->dismiss();
     }
 
 private:

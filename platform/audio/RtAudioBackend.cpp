@@ -4,8 +4,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <RtAudio.h>
-#include <alsa/asoundlib.h>
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <chrono>
 #include <mutex>
 #include <sched.h>

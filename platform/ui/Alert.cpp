@@ -77,6 +77,11 @@ void Alert::reject() {
     if (actions.empty()) return; // stays until its owner closes it
 }
 
+void Alert::dismiss() {
+    hide(); // a hidden dialog closes without asking reject()
+    close();
+}
+
 void Alert::trigger(size_t index) {
     if (triggered || index >= actions.size()) return;
     triggered = true;

@@ -37,6 +37,9 @@ public:
 
     void open() override;
     void reject() override; // Esc: the Cancel action, if there is one
+    // The owner's close: hides and closes the alert whatever actions it has (an alert
+    // without actions ignores Esc and the window's close button, so only this ends it).
+    void dismiss();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,11 +1,13 @@
 #include "harness/UiTest.h"
 
 #include "platform/ui/Alert.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PresentationOverlay.h"
 #include "platform/ui/ViewController.h"
+#include <QPointer>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -283,7 +285,17 @@ TEST_F(Controllers, AlertOpensWithoutBlockingAndRunsItsHandlersAfterClosing) {
     QApplication::sendEvent(second, &esc);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(host().openAlert(), nullptr);
+
+    // An alert without actions stays through Esc and ends only when its owner dismisses it.
+    QPointer<Alert> notice = new Alert(&host(), QStringLiteral("Sharing Sounds"), QString());
+    notice->open();
+    QKeyEvent escAgain(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(notice, &escAgain);
+    EXPECT_EQ(host().openAlert(), notice.data());
+    notice->dismiss();
+    EXPECT_EQ(host().openAlert(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notice.isNull());
 }
 
 TEST(FileChooserTest, ScriptedPickAndCancelReachDone) {
