@@ -3,6 +3,8 @@
 // open (a backup that could not be saved). Main thread.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -15,8 +17,12 @@ namespace zem {
 class V9MainWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kInitialWidth = 1024; // points
+    static constexpr int kInitialWidth = 1024; // points: the design surface
     static constexpr int kInitialHeight = 768;
+
+    // The first size: the largest 4:3 size within 90 % of the available screen area, and
+    // never below the design surface unless the screen itself is smaller.
+    static QSize initialSize(const QRect& available);
 
     explicit V9MainWindow(QWidget* parent = nullptr);
     ~V9MainWindow() override;

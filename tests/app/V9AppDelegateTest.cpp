@@ -9,6 +9,9 @@
 #include "app/V9AppGlobal.h"
 #include "app/V9LocalizedMessage.h"
 #include "app/V9MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "app/V9PreferencesDialog.h"
 #include "app/audio/AudioIO.h"
 #include "app/audio/AudioIOCompanion.h"
@@ -145,7 +148,7 @@ TEST_F(V9AppDelegateTest, StartUpRunsInOrderAndLeavesEveryPartConnected) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Zem");
-    EXPECT_EQ(window->size(), QSize(1024, 768));
+    EXPECT_EQ(window->size(), V9MainWindow::initialSize(QGuiApplication::primaryScreen()->availableGeometry()));
     EXPECT_EQ(root->view()->superview(), window->host().rootView());
 
     EXPECT_TRUE(delegate->analytics().isConfigured());
@@ -369,3 +372,27 @@ TEST_F(V9AppDelegateTest, PreferencesOpenOnceOverTheWindow) {
 
 } // namespace
 } // namespace zem
+
+namespace zem::test {
+namespace {
+
+TEST(V9MainWindowTest, OpensAtTheLargest4By3SizeThatFitsTheScreen) {
+    struct Case {
+        QRect available;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1050), QSize(1260, 945)},  // a desktop: 90 % of the height
+        {QRect(0, 0, 3840, 2100), QSize(2520, 1890)}, // a 4K screen
+        {QRect(0, 0, 1280, 1000), QSize(1152, 864)},  // a narrow one: 90 % of the width
+        {QRect(0, 0, 1100, 800), QSize(1024, 768)},   // the design surface is the least
+        {QRect(0, 0, 800, 600), QSize(800, 600)},     // unless the screen is smaller
+        {QRect(), QSize(1024, 768)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(V9MainWindow::initialSize(c.available), c.size)
+            << c.available.width() << "x" << c.available.height();
+}
+
+} // namespace
+} // namespace zem::test
