@@ -1,4 +1,4 @@
-#include "harness/EditorPageTest.h"
+#include "ui/editors/TwinColumnPageTest.h"
 
 #include "ui/controls/PolaritySwitch.h"
 #include "ui/controls/RotaryKnob.h"
@@ -14,35 +14,14 @@ namespace {
 
 using ui::V9EditorVdaViewController;
 
-class VdaPageTest : public EditorPageTest {
+class VdaPageTest : public TwinColumnPageTest<V9EditorVdaViewController> {
 protected:
-    void SetUp() override {
-        EditorPageTest::SetUp();
-        track = host().getCurrentTrack();
-        host().setTrackOnOff(track, 0, 0);
-        setOscMode(1);
-        page = open(new V9EditorVdaViewController);
-    }
-    int stored(int id) { return host().getProgramParameter(track, id, 0, 0); }
-    void store(int id, int value) { host().setProgramParameter(track, id, 0, value, 0); }
-    void setOscMode(int mode) {
-        host().setProgramParameter(track, 0, mode, 0, 0);
-        drain();
-    }
-    void tap(ui::View* v) {
-        touches().tap(v, v->bounds().center(), now() + 1);
-        drain();
-    }
     // Grabs the editor's target and moves it by (dx, dy) points in 0.1 s.
     void drag(EnvelopeEditView* e, int target, double dx, double dy) {
         const QPointF from = e->convertPointTo(e->getLocation(target), nullptr);
         const double t = now() + 1;
         touches().touch(1).down(from, t).move(from + QPointF(dx, dy), t + 0.1).up(t + 0.2);
     }
-    ui::View* hitAt(ui::View* v) { return root()->hitTest(v->convertPointTo(v->bounds().center(), nullptr)); }
-
-    V9EditorVdaViewController* page = nullptr;
-    int track = 0;
 };
 
 TEST_F(VdaPageTest, TheEditorsAreLimitedTo0To99WithTheReleaseLevelAt0) {

@@ -1,4 +1,4 @@
-#include "harness/EditorPageTest.h"
+#include "ui/editors/TwinColumnPageTest.h"
 
 #include "app/bridge/HostEventNames.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,31 +17,7 @@ namespace {
 
 using ui::V9EditorVdfViewController;
 
-class VdfPageTest : public EditorPageTest {
-protected:
-    void SetUp() override {
-        EditorPageTest::SetUp();
-        track = host().getCurrentTrack();
-        host().setTrackOnOff(track, 0, 0);
-        setOscMode(1);
-        page = open(new V9EditorVdfViewController);
-    }
-    int stored(int id) { return host().getProgramParameter(track, id, 0, 0); }
-    void store(int id, int value) { host().setProgramParameter(track, id, 0, value, 0); }
-    void setOscMode(int mode) {
-        host().setProgramParameter(track, 0, mode, 0, 0);
-        drain();
-    }
-    void tap(ui::View* v) {
-        touches().tap(v, v->bounds().center(), now() + 1);
-        drain();
-    }
-    // The view a touch at the centre of `v` reaches.
-    ui::View* hitAt(ui::View* v) { return root()->hitTest(v->convertPointTo(v->bounds().center(), nullptr)); }
-
-    V9EditorVdfViewController* page = nullptr;
-    int track = 0;
-};
+using VdfPageTest = TwinColumnPageTest<V9EditorVdfViewController>;
 
 TEST_F(VdfPageTest, TheTwinColumnSits578RightWithIdsPlus25) {
     struct Case {
