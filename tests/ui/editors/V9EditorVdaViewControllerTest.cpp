@@ -101,24 +101,10 @@ TEST_F(VdaPageTest, OnlyTheOscillatorLevelsAndOtherTracksLeaveThePageAsItIs) {
 }
 
 TEST_F(VdaPageTest, EditsReachTheHostAndHostChangesComeBack) {
-    struct Case {
-        int id;
-        int pageValue, hostValue;
-    };
-    const Case knobs[] = {{130, -12, 13}, {132, 22, 23}, {129, -32, 33}, {131, 42, 43}, {128, 100, 60},
-                          {151, 14, -15}, {153, 24, 25}, {150, 34, -35}, {152, 44, 45}, {149, 20, 90},
-                          {45, 11, 12},   {46, 21, 22},  {44, 31, 32}};
-    for (const Case& c : knobs) {
-        SCOPED_TRACE(c.id);
-        auto* k = dynamic_cast<RotaryKnob*>(findByTag(page->view(), c.id));
-        ASSERT_NE(k, nullptr);
-        k->setValueInternal(c.pageValue);
-        k->sendActions(ui::ValueChanged);
-        EXPECT_EQ(stored(c.id), c.pageValue);
-        store(c.id, c.hostValue);
-        drain();
-        EXPECT_EQ(k->value(), c.hostValue);
-    }
+    const KnobEdit knobs[] = {{130, -12, 13}, {132, 22, 23}, {129, -32, 33}, {131, 42, 43}, {128, 100, 60},
+                              {151, 14, -15}, {153, 24, 25}, {150, 34, -35}, {152, 44, 45}, {149, 20, 90},
+                              {45, 11, 12},   {46, 21, 22},  {44, 31, 32}};
+    ASSERT_NO_FATAL_FAILURE(expectKnobEdits(knobs));
     // A polarity switch, the waveforms and the envelope.
     PolaritySwitch* release = page->vda2KeyPolarity->releaseSwitch();
     tap(release->minusButton());
