@@ -103,6 +103,7 @@ protected:
     // Refreshes column c; `active` says whether it takes part. The base colours the
     // common subgroup frames and refreshes the common blocks; a page adds its own.
     virtual void updateColumn(int c, int track, bool active);
+    // The keyboard tracking block but its first knob, which the page refreshes.
     virtual void updateKey(int c, int track);
 
     // --- Building column c (x and ids of column 0: the twin's are moved) ---
