@@ -7,34 +7,19 @@
 #include "engine/host/CV9Host.h"
 
 #include "app/bridge/AppEnvironment.h"
-#include "platform/foundation/MainQueue.h"
-#include "screens/ShotScreen.h"
+#include "screens/EngineShot.h"
 #include "ui/editors/V9EditorViewController.h"
 
 #include <functional>
-#include <memory>
 
 namespace zem::shot {
-
-class EditorPageShotResources : public QObject {
-public:
-    using QObject::QObject;
-    ManualMainQueue queue;
-    std::unique_ptr<AppEnvironment> environment;
-};
 
 // `mode` and `dspMode` as CV9Host::setMode takes them; returns the page, shown.
 inline ui::V9EditorViewController* showEditorPage(ShotContext& c, ui::V9EditorViewController* page, int mode,
                                                   int dspMode,
                                                   const std::function<void(CV9Host&)>& prepare = {}) {
-    auto* r = new EditorPageShotResources(&c.host());
-    BridgeServices services;
-    services.mainQueue = &r->queue;
-    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-    if (CV9Host* host = r->environment->getHost()) {
-        host->setMode(mode, dspMode);
-        if (prepare) prepare(*host);
-    }
+    auto* r = new ShotEngine(&c.host(), mode, dspMode);
+    if (CV9Host* host = r->host(); host && prepare) prepare(*host);
     r->queue.drain();
     page->setEnvironment(r->environment.get());
     page->view()->setFrame(c.content()->bounds());

@@ -3,10 +3,10 @@
 #include "app/documents/V9FileMenuViewController.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ViewHost.h"
+#include "screens/EngineShot.h"
 #include "screens/files/FileScreens.h"
 
 #include <QApplication>
-#include <QPalette>
 
 namespace zem::shot {
 namespace {
@@ -20,18 +20,6 @@ V9FileMenuViewController* showMenu(ShotContext& c) {
     menu->setEnvironment(environment);
     presentInPopover(c, menu);
     return menu;
-}
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(28, 28, 30));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 240));
-    p.setColor(QPalette::Base, QColor(44, 44, 46));
-    p.setColor(QPalette::Text, QColor(235, 235, 240));
-    p.setColor(QPalette::Button, QColor(44, 44, 46));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 240));
-    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    return p;
 }
 
 ZEM_SHOT_SCREEN(

@@ -9,10 +9,9 @@
 #include "engine/host/HostMode.h"
 
 #include "app/documents/V9EditBuffer.h"
-#include "platform/foundation/MainQueue.h"
 #include "scale/ScaleHost.h"
 #include "scale/ScaleType.h"
-#include "screens/ShotScreen.h"
+#include "screens/EngineShot.h"
 #include "screens/files/FileScreens.h"
 #include "ui/main/V9MainViewController.h"
 #include "ui/perform/V9KeyboardViewController.h"
@@ -22,27 +21,20 @@
 #include "ui/perform/V9ScaledKeyboardPad.h"
 
 #include <QApplication>
-#include <QPalette>
 #include <functional>
-#include <memory>
 
 namespace zem::shot {
 namespace {
 
 // Owned by the host window: the edit buffer, the engine and the queue leave with it.
-class PanelResources : public QObject {
+class PanelResources : public ShotEngine {
 public:
-    using QObject::QObject;
+    explicit PanelResources(QObject* owner) : ShotEngine(owner, kHostModeCombination) {}
     ~PanelResources() override { V9EditBuffer::releaseSharedInstance(); }
-    ManualMainQueue queue;
-    std::unique_ptr<AppEnvironment> environment;
 };
 
 void run(ShotContext& c, PanelResources* r, double seconds) {
-    for (double t = 0; t < seconds; t += 0.05) {
-        c.advance(0.05);
-        r->queue.advance(0.05);
-    }
+    r->run(c, seconds);
     c.host().layoutTree();
 }
 
@@ -50,18 +42,8 @@ void run(ShotContext& c, PanelResources* r, double seconds) {
 ui::V9MainViewController* showPanel(ShotContext& c, const std::function<void(ScaleHost&)>& prepare) {
     useTemporaryHome(c);
     auto* r = new PanelResources(&c.host());
-    BridgeServices services;
-    services.mainQueue = &r->queue;
-    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-    if (CV9Host* host = r->environment->getHost()) host->setMode(kHostModeCombination, 1);
     V9EditBuffer* buffer = V9EditBuffer::prepareSharedInstance(r->environment.get());
-    r->queue.drain();
-    auto* main = new ui::V9MainViewController;
-    main->setEnvironment(r->environment.get());
-    main->setMainQueue(&r->queue);
-    c.host().setRootViewController(main);
-    c.host().layoutTree();
-    c.advance(0);
+    ui::V9MainViewController* main = showMainScreen(c, *r);
     run(c, r, 2.5);
     if (prepare) prepare(buffer->scaleHost());
     run(c, r, 1);
@@ -140,18 +122,6 @@ void openChooser(ShotContext& c) {
     main->scaleButtonPushed(main->miniKbdViewController()->scaleButton());
     c.advance(0.5);
     c.host().layoutTree();
-}
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(28, 28, 30));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 240));
-    p.setColor(QPalette::Base, QColor(44, 44, 46));
-    p.setColor(QPalette::Text, QColor(235, 235, 240));
-    p.setColor(QPalette::Button, QColor(44, 44, 46));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 240));
-    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    return p;
 }
 
 ZEM_SHOT_SCREEN(QStringLiteral("main/scale-chooser"),

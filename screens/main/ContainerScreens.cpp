@@ -4,45 +4,22 @@
 // the side panel open over the page area, the rest dimmed. A real engine on no audio device.
 #include "app/bridge/AppEnvironment.h"
 
-#include "platform/foundation/MainQueue.h"
-#include "screens/ShotScreen.h"
+#include "screens/EngineShot.h"
 #include "ui/main/V9ContainerViewController.h"
 #include "ui/main/V9MainViewController.h"
 
 #include <functional>
-#include <memory>
 
 namespace zem::shot {
 namespace {
 
-// Owned by the host window: the engine and the queue leave with it.
-class ContainerScreenResources : public QObject {
-public:
-    using QObject::QObject;
-    ManualMainQueue queue;
-    std::unique_ptr<AppEnvironment> environment;
-};
-
 void showPages(ShotContext& c, int mode,
                const std::function<void(CV9Host&, ui::V9ContainerViewController&)>& act) {
-    auto* r = new ContainerScreenResources(&c.host());
-    BridgeServices services;
-    services.mainQueue = &r->queue;
-    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-    CV9Host* host = r->environment->getHost();
-    if (host) host->setMode(mode, 1);
-    r->queue.drain();
-    auto* main = new ui::V9MainViewController;
-    main->setEnvironment(r->environment.get());
-    main->setMainQueue(&r->queue);
-    c.host().setRootViewController(main);
-    c.host().layoutTree();
-    c.advance(0);
+    auto* r = new ShotEngine(&c.host(), mode);
+    CV9Host* host = r->host();
+    ui::V9MainViewController* main = showMainScreen(c, *r);
     if (host && act) act(*host, *main->containerViewController());
-    for (double t = 0; t < 3; t += 0.05) {
-        c.advance(0.05);
-        r->queue.advance(0.05);
-    }
+    r->run(c, 3);
     if (V9ModeBarViewController* bar = main->modeBarViewController()) bar->midiTimerFired();
     c.host().layoutTree();
 }

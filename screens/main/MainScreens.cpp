@@ -6,47 +6,24 @@
 // on no audio device; its stored names are the engine's defaults.
 #include "app/bridge/AppEnvironment.h"
 
-#include "platform/foundation/MainQueue.h"
-#include "screens/ShotScreen.h"
+#include "screens/EngineShot.h"
 #include "ui/main/V9MainViewController.h"
-
-#include <memory>
 
 namespace zem::shot {
 namespace {
 
-// Owned by the host window: the engine and the queue leave with it.
-class MainScreenResources : public QObject {
-public:
-    using QObject::QObject;
-    ManualMainQueue queue;
-    std::unique_ptr<AppEnvironment> environment;
-};
-
 ui::V9MainViewController* showMain(ShotContext& c, int mode, double seconds, bool phone = false,
                                    bool scroll = true) {
-    auto* r = new MainScreenResources(&c.host());
-    BridgeServices services;
-    services.mainQueue = &r->queue;
-    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-    if (CV9Host* host = r->environment->getHost()) host->setMode(mode, 1);
-    r->queue.drain();
-    auto* main = new ui::V9MainViewController;
-    if (phone) {
-        main->setUiIdiom(ui::V9MainViewController::kPhoneIdiom);
-        main->setScrollable(true);
-    }
-    main->setEnvironment(r->environment.get());
-    main->setMainQueue(&r->queue);
-    main->setFirstAppear(scroll);
-    c.host().setRootViewController(main);
-    c.host().layoutTree();
-    c.advance(0);
+    auto* r = new ShotEngine(&c.host(), mode);
+    ui::V9MainViewController* main = showMainScreen(c, *r, [&](ui::V9MainViewController& m) {
+        if (phone) {
+            m.setUiIdiom(ui::V9MainViewController::kPhoneIdiom);
+            m.setScrollable(true);
+        }
+        m.setFirstAppear(scroll);
+    });
     // The scroll, the title's delay and the bridge's reports in small steps.
-    for (double t = 0; t < seconds; t += 0.05) {
-        c.advance(0.05);
-        r->queue.advance(0.05);
-    }
+    r->run(c, seconds);
     // One tick of the MIDI lights, all dark.
     if (V9ModeBarViewController* bar = main->modeBarViewController()) bar->midiTimerFired();
     c.host().layoutTree();

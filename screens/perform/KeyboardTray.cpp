@@ -6,9 +6,8 @@
 #include "app/bridge/AppEnvironment.h"
 #include "engine/host/HostMode.h"
 
-#include "platform/foundation/MainQueue.h"
 #include "platform/ui/Button.h"
-#include "screens/ShotScreen.h"
+#include "screens/EngineShot.h"
 #include "ui/main/V9MainViewController.h"
 #include "ui/perform/JumelControlView.h"
 #include "ui/perform/KeyboardControlView.h"
@@ -16,40 +15,17 @@
 #include "ui/perform/V9Jumel.h"
 #include "ui/perform/V9KeyboardViewController.h"
 
-#include <memory>
-
 namespace zem::shot {
 namespace {
 
-// Owned by the host window: the engine and the queue leave with it.
-class TrayResources : public QObject {
-public:
-    using QObject::QObject;
-    ManualMainQueue queue;
-    std::unique_ptr<AppEnvironment> environment;
-};
-
-void run(ShotContext& c, TrayResources* r, double seconds) {
-    for (double t = 0; t < seconds; t += 0.05) {
-        c.advance(0.05);
-        r->queue.advance(0.05);
-    }
+void run(ShotContext& c, ShotEngine* r, double seconds) {
+    r->run(c, seconds);
     c.host().layoutTree();
 }
 
 V9KeyboardViewController* openTray(ShotContext& c, int mode, bool xy) {
-    auto* r = new TrayResources(&c.host());
-    BridgeServices services;
-    services.mainQueue = &r->queue;
-    r->environment = std::make_unique<AppEnvironment>(44100.0f, std::move(services));
-    if (CV9Host* host = r->environment->getHost()) host->setMode(mode, 1);
-    r->queue.drain();
-    auto* main = new ui::V9MainViewController;
-    main->setEnvironment(r->environment.get());
-    main->setMainQueue(&r->queue);
-    c.host().setRootViewController(main);
-    c.host().layoutTree();
-    c.advance(0);
+    auto* r = new ShotEngine(&c.host(), mode);
+    ui::V9MainViewController* main = showMainScreen(c, *r);
     run(c, r, 3);
     if (xy)
         main->jumelPadButtonPushed();

@@ -6,25 +6,11 @@
 // track is always the current one at the moment of each call. Main thread.
 #pragma once
 
-#include "ui/browsers/V9FxBrowserViewControllerDelegate.h"
-#include "ui/editors/FxEditorDelegate.h"
-#include "ui/editors/FxRouterDelegate.h"
-#include "ui/editors/V9EditorViewController.h"
-
-namespace zem {
-class FxEditor;
-class FxRouter;
-} // namespace zem
+#include "ui/editors/V9EditorFxViewController.h"
 
 namespace zem::ui {
 
-class Button;
-class Label;
-
-class V9EditorIfxViewController : public V9EditorViewController,
-                                  public FxRouterDelegate,
-                                  public FxEditorDelegate,
-                                  public V9FxBrowserViewControllerDelegate {
+class V9EditorIfxViewController : public V9EditorFxViewController {
     Q_OBJECT
 public:
     static constexpr int kPage = 8;
@@ -37,36 +23,20 @@ public:
     // Level, OSC balance, cutoff and resonance (ids 0, 18-20) leave the page as it is.
     void updateUITrackParameter(int track, int id) override;
 
-    void fx1ButtonPushed();
-    void fx2ButtonPushed();
-
-    // FxRouterDelegate: writes the routing or output the code names, then refreshes.
-    void fxParameterChanged(FxRouter* router, int code) override;
     // FxEditorDelegate: the selected effect of the current track.
     int getFxKnobValue(FxEditor* editor, int index) override;
-    int getDryWetKnobValue(FxEditor* editor, int index) override;
     void setFxKnobValue(FxEditor* editor, int index, int value) override;
-    void setDryWetKnobValue(FxEditor* editor, int index, int value) override;
-    // V9FxBrowserViewControllerDelegate: the chosen type goes to the effect of popupFx.
-    void fxChanged(V9FxBrowserViewController& browser) override;
-
-    FxRouter* router = nullptr;
-    FxEditor* editor = nullptr;
-    Button* fx1Button = nullptr;
-    Button* fx2Button = nullptr;
-    Label* fx1Label = nullptr;
-    Label* fx2Label = nullptr;
 
 protected:
     void setupOutlets() override;
     std::vector<Observer> observers() override;
 
-private:
-    void openChooser(int fx, Button* source);
-    int routing(int id, int flag = 0) const;
-    void setRouting(int id, int flag, int value);
-    // The routing id of the DRY/WET knob in slot 3 or 7 of the selected effect.
-    int dryWetId(int index) const;
+    int readRouting(int id, int flag) const override;
+    void writeRouting(int id, int flag, int value) override;
+    int selectedFx() const override;
+    void selectFx(int fx) override;
+    // The bus buttons write the track's outputs.
+    void routerCodeChanged(FxRouter* router, int code) override;
 };
 
 } // namespace zem::ui

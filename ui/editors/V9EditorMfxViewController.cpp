@@ -7,8 +7,6 @@
 #include "engine/host/HostMode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "ui/browsers/EffectTypeNames.h"
-#include "ui/browsers/V9FxBrowserViewController.h"
 #include "ui/controls/RotaryKnob.h"
 #include "ui/controls/V9UIFactory.h"
 #include "ui/editors/FxEditor.h"
@@ -20,18 +18,10 @@ namespace {
 
 using F = V9UIFactory;
 
-// Master-effect routing ids.
-constexpr int kType1 = 0;
-constexpr int kPan1 = 6; // flag 1: the pan switch
+// Master-effect routing ids beyond those every unit has.
 constexpr int kRoutingType = 8;
-constexpr int kFx1On = 9;
 constexpr int kBus1 = 11;
 constexpr int kLevel1 = 13;
-constexpr int kPanSwitchFlag = 1;
-
-bool isDelayCombination(int type) {
-    return type >= 26 && type <= 33;
-}
 
 constexpr QRectF kSendBaseFrame(0, 0, 192, 542);
 constexpr double kSendColumn1X = 6, kSendColumn2X = 100; // points
@@ -54,25 +44,15 @@ struct Layout {
 constexpr Layout kMultiLayout{198, 740, 286, 662, 202, 578};
 constexpr Layout kCombinationLayout{0, 938, 90, 466, 6, 380};
 
-bool serialMode(int routerMode) {
-    return routerMode == kFxRouterModeCombiSerial || routerMode == kFxRouterModeMultiSerial;
-}
-
-Label* typeLabel(const QRectF& frame, const QString& text) {
-    Label* label = F::generateFunctionLabelAt(frame, text, Qt::AlignLeft);
-    label->setNumberOfLines(0);
-    return label;
-}
-
 } // namespace
 
 V9EditorMfxViewController::V9EditorMfxViewController(QObject* parent)
-    : V9EditorViewController(kPage, parent) {}
+    : V9EditorFxViewController(kPage, true, QStringLiteral("%1"), parent) {}
 
 void V9EditorMfxViewController::viewDidLoad() {
     send1Knobs.reserve(8);
     send2Knobs.reserve(8);
-    V9EditorViewController::viewDidLoad();
+    V9EditorFxViewController::viewDidLoad();
 }
 
 void V9EditorMfxViewController::setupOutlets() {
@@ -106,36 +86,25 @@ void V9EditorMfxViewController::setupOutlets() {
         }
     }
 
-    router = new FxRouter(QRectF(0, 48, 938, 542));
-    router->setDelegate(this);
-    root->addSubview(router);
-    editor = new FxEditor(QRectF(0, 48, 938, 542));
-    editor->setDelegate(this);
-    root->addSubview(editor);
-
-    fx1Button =
-        F::generateTitledButtonAt(QRectF(QPointF(90, kTopY), kButtonSize), QString(), kButtonFontSize);
-    fx2Button =
-        F::generateTitledButtonAt(QRectF(QPointF(466, kTopY), kButtonSize), QString(), kButtonFontSize);
-    fx1Button->addTarget(this, TouchUpInside, [this](Control*, ControlEvent) { fx1ButtonPushed(); });
-    fx2Button->addTarget(this, TouchUpInside, [this](Control*, ControlEvent) { fx2ButtonPushed(); });
-    root->addSubview(fx1Button);
-    root->addSubview(fx2Button);
-
-    fx1Label = typeLabel(QRectF(QPointF(6, kTopY), kLabelSize), QStringLiteral("FX 1\nEFFECT TYPE"));
-    fx2Label = typeLabel(QRectF(QPointF(380, kTopY), kLabelSize), QStringLiteral("FX 2\nEFFECT TYPE"));
-    root->addSubview(fx1Label);
-    root->addSubview(fx2Label);
-
+    // Laid out for the mode by updateUI.
+    buildEffectControls(QRectF(0, 48, 938, 542), QRectF(0, 48, 938, 542), kButtonFontSize);
     updateUI();
 }
 
-int V9EditorMfxViewController::routing(int id, int flag) const {
+int V9EditorMfxViewController::readRouting(int id, int flag) const {
     return host()->getMasterEffectRoutingParameter(id, flag);
 }
 
-void V9EditorMfxViewController::setRouting(int id, int flag, int value) {
-    if (host()) host()->setMasterEffectRoutingParameter(id, flag, value);
+void V9EditorMfxViewController::writeRouting(int id, int flag, int value) {
+    host()->setMasterEffectRoutingParameter(id, flag, value);
+}
+
+int V9EditorMfxViewController::selectedFx() const {
+    return host()->getMasterEffectSelect();
+}
+
+void V9EditorMfxViewController::selectFx(int fx) {
+    host()->setMasterEffectSelect(fx);
 }
 
 void V9EditorMfxViewController::updateUI() {
@@ -143,7 +112,6 @@ void V9EditorMfxViewController::updateUI() {
     CV9Host& h = *host();
     const bool multi = h.getMode() == kHostModeMulti;
     const bool serial = routing(kRoutingType) == 1;
-    const int selected = h.getMasterEffectSelect();
 
     sendBaseView->setHidden(!multi);
     if (multi) {
@@ -162,30 +130,12 @@ void V9EditorMfxViewController::updateUI() {
     fx1Label->setFrame(QRectF(QPointF(l.label1X, kTopY), kLabelSize));
     fx2Label->setFrame(QRectF(QPointF(l.label2X, kTopY), kLabelSize));
 
-    router->setIsFx1Selected(selected == 0);
-    router->setIsFx2Selected(selected == 1);
-    router->setIsFx1On(routing(kFx1On) == 1);
-    router->setIsFx2On(routing(kFx1On + 1) == 1);
-    router->setIsPan1On(routing(kPan1, kPanSwitchFlag) == 1);
-    router->setIsPan2On(routing(kPan1 + 1, kPanSwitchFlag) == 1);
-    router->setPan1(routing(kPan1));
-    router->setPan2(routing(kPan1 + 1));
     router->setLevel1(routing(kLevel1));
     router->setLevel2(routing(kLevel1 + 1));
     router->setBus1(routing(kBus1));
     router->setBus2(routing(kBus1 + 1));
     router->setBusCount(1);
-    router->updateUI();
-
-    const int shown = selected == 1 ? 1 : 0;
-    editor->setFxType(routing(kType1 + shown));
-    editor->setIsOn(routing(kFx1On + shown) == 1);
-
-    for (auto [button, fx] : {std::pair{fx1Button, 0}, std::pair{fx2Button, 1}}) {
-        const QString name = EffectTypeNames::name(routing(kType1 + fx));
-        button->setTitle(name, StateNormal);
-        button->setAccessibilityLabel(name);
-    }
+    updateEffectControls();
 }
 
 void V9EditorMfxViewController::updateUITrackParameter(int track, int id) {
@@ -218,38 +168,13 @@ void V9EditorMfxViewController::send2KnobValueChanged(Control* sender) {
         setTrackParameter(knob->tag(), kSend2Id, knob->value());
 }
 
-void V9EditorMfxViewController::fxParameterChanged(FxRouter* r, int code) {
-    if (!host() || r == nullptr) return;
+void V9EditorMfxViewController::routerCodeChanged(FxRouter* r, int code) {
     switch (code) {
-    case kFxRouterCodeRouting:
-        setRouting(kRoutingType, 0, serialMode(r->mode()) ? 1 : 0);
-        break;
-    case kFxRouterCodeFx1On:
-        setRouting(kFx1On, 0, r->isFx1On() ? 1 : 0);
-        break;
-    case kFxRouterCodeFx2On:
-        setRouting(kFx1On + 1, 0, r->isFx2On() ? 1 : 0);
-        break;
-    case kFxRouterCodeFx1Selected:
-        host()->setMasterEffectSelect(r->isFx1Selected() ? 0 : 1);
-        break;
-    case kFxRouterCodePan1On:
-        setRouting(kPan1, kPanSwitchFlag, r->isPan1On() ? 1 : 0);
-        break;
-    case kFxRouterCodePan2On:
-        setRouting(kPan1 + 1, kPanSwitchFlag, r->isPan2On() ? 1 : 0);
-        break;
     case kFxRouterCodeBus1:
         setRouting(kBus1, 0, r->bus1());
         break;
     case kFxRouterCodeBus2:
         setRouting(kBus1 + 1, 0, r->bus2());
-        break;
-    case kFxRouterCodePan1:
-        setRouting(kPan1, 0, r->pan1());
-        break;
-    case kFxRouterCodePan2:
-        setRouting(kPan1 + 1, 0, r->pan2());
         break;
     case kFxRouterCodeLevel1:
         setRouting(kLevel1, 0, r->level1());
@@ -257,62 +182,17 @@ void V9EditorMfxViewController::fxParameterChanged(FxRouter* r, int code) {
     case kFxRouterCodeLevel2:
         setRouting(kLevel1 + 1, 0, r->level2());
         break;
-    default: // code 4 follows code 3 and writes nothing
+    default:
         break;
     }
-    updateUI();
-}
-
-// The delay combinations (types 26-33) mix their two halves by the two wet levels
-// (slot 3 the first, slot 7 the second). Every other type mixes by the first wet
-// level alone (the engine copies it into the second for most): there slot 7 edits the
-// first, since a knob on the second level alone would change nothing that is heard.
-int V9EditorMfxViewController::dryWetId(int index) const {
-    const int selected = host()->getMasterEffectSelect();
-    const bool secondHalf = index != 3 && isDelayCombination(routing(kType1 + selected));
-    return 2 + 2 * selected + (secondHalf ? 1 : 0);
 }
 
 int V9EditorMfxViewController::getFxKnobValue(FxEditor*, int index) {
     return host() ? host()->getMasterEffectKnobValue(host()->getMasterEffectSelect(), index) : 0;
 }
 
-int V9EditorMfxViewController::getDryWetKnobValue(FxEditor*, int index) {
-    return host() ? routing(dryWetId(index)) : 0;
-}
-
 void V9EditorMfxViewController::setFxKnobValue(FxEditor*, int index, int value) {
     if (host()) host()->setMasterEffectKnobValue(host()->getMasterEffectSelect(), index, 0, value);
-}
-
-void V9EditorMfxViewController::setDryWetKnobValue(FxEditor*, int index, int value) {
-    if (host()) setRouting(dryWetId(index), 0, value);
-}
-
-void V9EditorMfxViewController::fx1ButtonPushed() {
-    openChooser(0, fx1Button);
-}
-
-void V9EditorMfxViewController::fx2ButtonPushed() {
-    openChooser(1, fx2Button);
-}
-
-void V9EditorMfxViewController::openChooser(int fx, Button* source) {
-    if (!host() || presentedViewController() != nullptr) return;
-    popupFx = fx;
-    // The selection posts nothing: refresh now, so that the router and the editor show
-    // the effect the editor's knobs will write from here on, whether or not a type is
-    // chosen.
-    host()->setMasterEffectSelect(fx);
-    updateUI();
-    auto* chooser = new V9FxBrowserViewController;
-    chooser->setDelegate(this);
-    chooser->setupBrowser(true, fx, routing(kType1 + fx));
-    presentChooser(chooser, source, ArrowAny);
-}
-
-void V9EditorMfxViewController::fxChanged(V9FxBrowserViewController& browser) {
-    setRouting(popupFx != 0 ? kType1 + 1 : kType1, 0, browser.fxIndex());
 }
 
 } // namespace zem::ui

@@ -5,28 +5,17 @@
 // engine and refreshes from its routing notifications. Main thread.
 #pragma once
 
-#include "ui/browsers/V9FxBrowserViewControllerDelegate.h"
-#include "ui/editors/FxEditorDelegate.h"
-#include "ui/editors/FxRouterDelegate.h"
-#include "ui/editors/V9EditorViewController.h"
+#include "ui/editors/V9EditorFxViewController.h"
 
 #include <vector>
 
 namespace zem {
-class FxEditor;
-class FxRouter;
 class SmallRotaryKnob;
 } // namespace zem
 
 namespace zem::ui {
 
-class Button;
-class Label;
-
-class V9EditorMfxViewController : public V9EditorViewController,
-                                  public FxRouterDelegate,
-                                  public FxEditorDelegate,
-                                  public V9FxBrowserViewControllerDelegate {
+class V9EditorMfxViewController : public V9EditorFxViewController {
     Q_OBJECT
 public:
     static constexpr int kPage = 2;
@@ -42,26 +31,12 @@ public:
     // Actions.
     void send1KnobValueChanged(Control* sender);
     void send2KnobValueChanged(Control* sender);
-    void fx1ButtonPushed();
-    void fx2ButtonPushed();
 
-    // FxRouterDelegate: writes the routing the code names, then refreshes.
-    void fxParameterChanged(FxRouter* router, int code) override;
-    // FxEditorDelegate: the selected effect's parameters and dry/wet values.
+    // FxEditorDelegate: the selected effect's parameters.
     int getFxKnobValue(FxEditor* editor, int index) override;
-    int getDryWetKnobValue(FxEditor* editor, int index) override;
     void setFxKnobValue(FxEditor* editor, int index, int value) override;
-    void setDryWetKnobValue(FxEditor* editor, int index, int value) override;
-    // V9FxBrowserViewControllerDelegate: the chosen type goes to the effect of popupFx.
-    void fxChanged(V9FxBrowserViewController& browser) override;
 
     View* sendBaseView = nullptr;
-    FxRouter* router = nullptr;
-    FxEditor* editor = nullptr;
-    Button* fx1Button = nullptr;
-    Button* fx2Button = nullptr;
-    Label* fx1Label = nullptr;
-    Label* fx2Label = nullptr;
     std::vector<SmallRotaryKnob*> send1Knobs; // index = track
     std::vector<SmallRotaryKnob*> send2Knobs;
 
@@ -70,12 +45,12 @@ protected:
     void setupOutlets() override;
     std::vector<Observer> observers() override;
 
-private:
-    void openChooser(int fx, Button* source);
-    int routing(int id, int flag = 0) const;
-    void setRouting(int id, int flag, int value);
-    // The routing id of the DRY/WET knob in slot 3 or 7 of the selected effect.
-    int dryWetId(int index) const;
+    int readRouting(int id, int flag) const override;
+    void writeRouting(int id, int flag, int value) override;
+    int selectedFx() const override;
+    void selectFx(int fx) override;
+    // The buses and the levels.
+    void routerCodeChanged(FxRouter* router, int code) override;
 };
 
 } // namespace zem::ui

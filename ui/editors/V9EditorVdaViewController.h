@@ -8,54 +8,27 @@
 // parameter: it stays 0. Main thread.
 #pragma once
 
-#include "ui/editors/EnvelopeEditViewDelegate.h"
-#include "ui/editors/V9EditorViewController.h"
+#include "ui/editors/V9EditorTwinColumnViewController.h"
 
 #include <array>
-#include <memory>
-
-namespace zem {
-class ADSRPolaritySwitch;
-class EnvelopeEditView;
-class RotaryKnob;
-class ToggleButton;
-class TransparentView;
-} // namespace zem
 
 namespace zem::ui {
 
-class MgSection;
-
-class V9EditorVdaViewController : public V9EditorViewController, public EnvelopeEditViewDelegate {
+class V9EditorVdaViewController : public V9EditorTwinColumnViewController {
     Q_OBJECT
 public:
     static constexpr int kPage = 6;
     static constexpr int kVda2IdOffset = 21;
-    static constexpr double kVda2Dx = 578; // points
+    static constexpr double kVda2Dx = kTwinDx; // points
 
     explicit V9EditorVdaViewController(QObject* parent = nullptr);
     ~V9EditorVdaViewController() override;
 
     // One amplifier's controls; column 1 is VDA 2.
-    struct Column {
-        TransparentView* sectionView = nullptr;
-        View* egView = nullptr; // the envelope subgroup (vda1View / vda2View)
-        View* velSensView = nullptr;
-        View* keyView = nullptr;
-        std::array<ToggleButton*, 4> egButtons{}; // attack, decay, sustain, release (tags 0-3)
-        EnvelopeEditView* editor = nullptr;
-        RotaryKnob* velSensEgIntKnob = nullptr;
-        RotaryKnob* velSensEgTimeKnob = nullptr;
-        ADSRPolaritySwitch* velSensPolarity = nullptr;
+    struct Column : ColumnBlocks {
         RotaryKnob* keyAmplitudeKnob = nullptr;
-        RotaryKnob* keyEgTimeKnob = nullptr;
-        ADSRPolaritySwitch* keyPolarity = nullptr;
-        RotaryKnob* keyCenterKnob = nullptr;
     };
 
-    void updateUI() override;
-    // Anything but the oscillator levels (127, 148) of the current track refreshes the page.
-    void updateUIProgParameter(int track, int id) override;
     void updateVda1EgWithTrack(int track) { updateEg(0, track); }
     void updateVda1VelSensWithTrack(int track) { updateVelSens(0, track); }
     void updateVda1KeyWithTrack(int track) { updateKey(0, track); }
@@ -67,20 +40,12 @@ public:
     void updateVdaMgWithTrack(int track);
 
     // --- Handlers ---
-    void polaritySwitchChanged(Control* sender);
-    void wfButtonPushed(Control* sender);
     void vda1SwButtonPushed();
     void vda2SwButtonPushed();
-    void vda1EgButtonPushed(Control* sender);
-    void vda2EgButtonPushed(Control* sender);
-    void pointChanged(EnvelopeEditView* view) override;
-    void timeChanged(EnvelopeEditView* view, int point) override;
-    void levelChanged(EnvelopeEditView* view, int point) override;
+    void vda1EgButtonPushed(Control* sender) { egButtonPushed(0, sender); }
+    void vda2EgButtonPushed(Control* sender) { egButtonPushed(1, sender); }
 
-    TransparentView* osc1BaseView = nullptr; // VDA 1 and the MG
-    TransparentView* osc2BaseView = nullptr; // VDA 2 and the MG's VDA 2 enable button
     std::array<Column, 2> vda;
-    std::unique_ptr<MgSection> mg;
 
     // The outlets by name.
     TransparentView*& vda1SectionView = vda[0].sectionView;
@@ -97,21 +62,15 @@ public:
     ADSRPolaritySwitch*& vda1KeyPolarity = vda[0].keyPolarity;
     ADSRPolaritySwitch*& vda2VelSensPolarity = vda[1].velSensPolarity;
     ADSRPolaritySwitch*& vda2KeyPolarity = vda[1].keyPolarity;
-    ToggleButton* vda1SwButton = nullptr;
-    ToggleButton* vda2SwButton = nullptr;
+    ToggleButton*& vda1SwButton = firstSwButton;
+    ToggleButton*& vda2SwButton = secondSwButton;
 
 protected:
-    void setupOutlets() override;
-    std::vector<Observer> observers() override;
-
-private:
-    void buildColumn(int column);
-    int programValue(int track, int id) const;
-    int column(const EnvelopeEditView* editor) const; // -1 for another sender
-    void updateEg(int column, int track);
-    void updateVelSens(int column, int track);
-    void updateKey(int column, int track);
-    void egButtonPushed(int column, Control* sender);
+    ColumnBlocks& column(int c) override { return vda[size_t(c)]; }
+    void buildColumn(int c) override;
+    int egPoint(int c, int track) const override;
+    void setEgPoint(int c, int track, int point) override;
+    void updateKey(int c, int track) override;
 };
 
 } // namespace zem::ui

@@ -7,60 +7,37 @@
 // VDF 1 column 578 points to the right with every id + 25. Main thread.
 #pragma once
 
-#include "ui/editors/EnvelopeEditViewDelegate.h"
-#include "ui/editors/V9EditorViewController.h"
+#include "ui/editors/V9EditorTwinColumnViewController.h"
 
 #include <array>
-#include <memory>
 
 namespace zem {
-class ADSRPolaritySwitch;
-class EnvelopeEditView;
 class PolaritySwitch;
-class RotaryKnob;
-class ToggleButton;
-class TransparentView;
 } // namespace zem
 
 namespace zem::ui {
 
-class ImageView;
-class Label;
-class MgSection;
-
-class V9EditorVdfViewController : public V9EditorViewController, public EnvelopeEditViewDelegate {
+class V9EditorVdfViewController : public V9EditorTwinColumnViewController {
     Q_OBJECT
 public:
     static constexpr int kPage = 5;
     static constexpr int kVdf2IdOffset = 25;
-    static constexpr double kVdf2Dx = 578; // points
+    static constexpr double kVdf2Dx = kTwinDx; // points
 
     explicit V9EditorVdfViewController(QObject* parent = nullptr);
     ~V9EditorVdfViewController() override;
 
     // One filter's controls; column 1 is VDF 2.
-    struct Column {
-        TransparentView* sectionView = nullptr;
+    struct Column : ColumnBlocks {
         View* mainView = nullptr;
-        View* egView = nullptr;
-        View* velSensView = nullptr;
-        View* keyView = nullptr;
         RotaryKnob* cutoffKnob = nullptr;
         RotaryKnob* resonanceKnob = nullptr;
         ToggleButton* resonanceSwButton = nullptr;
         RotaryKnob* egIntKnob = nullptr;
-        std::array<ToggleButton*, 4> egButtons{}; // attack, decay, sustain, release (tags 0-3)
-        EnvelopeEditView* editor = nullptr;
-        RotaryKnob* velSensEgIntKnob = nullptr;
-        RotaryKnob* velSensEgTimeKnob = nullptr;
-        ADSRPolaritySwitch* velSensPolarity = nullptr;
         RotaryKnob* keyCutoffKnob = nullptr;
-        RotaryKnob* keyEgTimeKnob = nullptr;
-        ADSRPolaritySwitch* keyPolarity = nullptr;
-        RotaryKnob* keyCenterKnob = nullptr;
     };
 
-    void updateUI() override;
+    // A knob, the resonance switch or a polarity switch of the page refreshes alone.
     void updateUIProgParameter(int track, int id) override;
     void updateVdf1MainWithTrack(int track) { updateMain(0, track); }
     void updateVdf1EgWithTrack(int track) { updateEg(0, track); }
@@ -75,20 +52,12 @@ public:
     void updateCutoffMgWithTrack(int track);
 
     // --- Handlers ---
-    void polaritySwitchChanged(Control* sender);
-    void wfButtonPushed(Control* sender);
     void vdf1SwButtonPushed();
     void vdf2SwButtonPushed();
-    void vdf1EgButtonPushed(Control* sender);
-    void vdf2EgButtonPushed(Control* sender);
-    void pointChanged(EnvelopeEditView* view) override;
-    void timeChanged(EnvelopeEditView* view, int point) override;
-    void levelChanged(EnvelopeEditView* view, int point) override;
+    void vdf1EgButtonPushed(Control* sender) { egButtonPushed(0, sender); }
+    void vdf2EgButtonPushed(Control* sender) { egButtonPushed(1, sender); }
 
-    TransparentView* osc1BaseView = nullptr; // VDF 1 and the MG
-    TransparentView* osc2BaseView = nullptr; // VDF 2 and the MG's VDF 2 enable button
     std::array<Column, 2> vdf;
-    std::unique_ptr<MgSection> mg;
 
     // The outlets by name.
     TransparentView*& vdf1SectionView = vdf[0].sectionView;
@@ -111,23 +80,19 @@ public:
     ADSRPolaritySwitch*& vdf1KeyPolarity = vdf[0].keyPolarity;
     ADSRPolaritySwitch*& vdf2VelSensPolarity = vdf[1].velSensPolarity;
     ADSRPolaritySwitch*& vdf2KeyPolarity = vdf[1].keyPolarity;
-    // The MG's outlets live in `mg`; these name the ones the page itself refers to.
-    ToggleButton* vdf1SwButton = nullptr;
-    ToggleButton* vdf2SwButton = nullptr;
+    ToggleButton*& vdf1SwButton = firstSwButton;
+    ToggleButton*& vdf2SwButton = secondSwButton;
 
 protected:
-    void setupOutlets() override;
-    std::vector<Observer> observers() override;
+    ColumnBlocks& column(int c) override { return vdf[size_t(c)]; }
+    void buildColumn(int c) override;
+    int egPoint(int c, int track) const override;
+    void setEgPoint(int c, int track, int point) override;
+    void updateColumn(int c, int track, bool active) override;
+    void updateKey(int c, int track) override;
 
 private:
-    void buildColumn(int column);
-    int programValue(int track, int id) const;
-    int column(const EnvelopeEditView* editor) const; // -1 for another sender
-    void updateMain(int column, int track);
-    void updateEg(int column, int track);
-    void updateVelSens(int column, int track);
-    void updateKey(int column, int track);
-    void egButtonPushed(int column, Control* sender);
+    void updateMain(int c, int track);
 
     std::array<RotaryKnob*, 169> knobById{};
     std::array<PolaritySwitch*, 169> polarityById{};

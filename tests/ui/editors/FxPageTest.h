@@ -1,6 +1,7 @@
 // What the master- and insert-effect page tests share: taps and knob turns later than
-// the last one, the effect-type chooser the page presents and a row tap in it, and
-// the knob slot of an effect type that a test can turn. Main thread.
+// the last one, the effect-type chooser the page presents and a row tap in it, the
+// knob slot of an effect type that a test can turn, and the runs of a table of edits
+// and of host-side changes. Main thread.
 #pragma once
 
 #include "harness/EditorPageTest.h"
@@ -11,6 +12,9 @@
 #include "ui/controls/RotaryKnob.h"
 #include "ui/editors/FxEditor.h"
 #include "ui/editors/FxTables.h"
+
+#include <functional>
+#include <span>
 
 namespace zem::test {
 
@@ -63,6 +67,46 @@ protected:
             if (row.used && row.kind == kFxKnobRotary && slot != 3) return slot;
         }
         return -1;
+    }
+
+    // An edit on the page: `act` (after `prepare` and a drain, when given) writes at
+    // once what `getter` reads.
+    struct Edit {
+        const char* what;
+        std::function<void()> prepare, act;
+        std::function<int()> getter;
+        int expected;
+    };
+    // Each edit reaches the engine at once, nothing writes it back after the drain, and
+    // the page's refresh then writes nothing.
+    void expectEdits(ui::V9EditorViewController* page, std::span<const Edit> edits) {
+        for (const Edit& c : edits) {
+            SCOPED_TRACE(c.what);
+            if (c.prepare) {
+                c.prepare();
+                drain();
+            }
+            c.act();
+            EXPECT_EQ(c.getter(), c.expected);
+            drain();
+            EXPECT_EQ(c.getter(), c.expected) << "nothing writes it back";
+            expectWritesNothing([&] { page->updateUI(); });
+        }
+    }
+    // A change on the host side that the page shows, as `shown` reads it, after the drain.
+    struct HostChange {
+        const char* what;
+        std::function<void()> change;
+        std::function<int()> shown;
+        int expected;
+    };
+    void expectShown(std::span<const HostChange> changes) {
+        for (const HostChange& c : changes) {
+            SCOPED_TRACE(c.what);
+            c.change();
+            drain();
+            EXPECT_EQ(c.shown(), c.expected);
+        }
     }
 
     double time = 0;

@@ -9,8 +9,6 @@
 #include "ui/editors/FxRouterDelegate.h"
 #include "ui/editors/V9EditorIfxViewController.h"
 
-#include <functional>
-
 namespace zem::test {
 namespace {
 
@@ -190,13 +188,7 @@ TEST_F(V9EditorIfxViewControllerTest, EveryControlEditsTheEngine) {
     ASSERT_GE(slot, 0);
     const EffectKnobDescriptor& row = FxParameterDescriptors(26, slot);
 
-    struct Case {
-        const char* what;
-        std::function<void()> prepare, act;
-        std::function<int()> getter;
-        int expected;
-    };
-    const Case cases[] = {
+    const Edit cases[] = {
         {"SERIAL", [&] { setRouting(8, 0, 0); }, [&] { tap(router()->serialSwitch()); },
          [&] { return routing(8); }, 1},
         {"PARALLEL", {}, [&] { tap(router()->parallelSwitch()); }, [&] { return routing(8); }, 0},
@@ -236,18 +228,7 @@ TEST_F(V9EditorIfxViewControllerTest, EveryControlEditsTheEngine) {
          [&] { return routing(4); },
          66},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.prepare) {
-            c.prepare();
-            drain();
-        }
-        c.act();
-        EXPECT_EQ(c.getter(), c.expected);
-        drain();
-        EXPECT_EQ(c.getter(), c.expected) << "nothing writes it back";
-        expectWritesNothing([&] { page->updateUI(); });
-    }
+    expectEdits(page, cases);
     EXPECT_EQ(router()->mode(), kFxRouterModeDrumParallel);
     EXPECT_FALSE(router()->isFx1On());
     EXPECT_FALSE(router()->pan2Switch()->isOn());
@@ -264,13 +245,7 @@ TEST_F(V9EditorIfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
     setRouting(0, 0, 1);
     drain();
     page->updateUI();
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        std::function<int()> shown;
-        int expected;
-    };
-    const Case cases[] = {
+    const HostChange cases[] = {
         {"routing type", [&] { setRouting(8, 0, 0); }, [&] { return router()->mode(); },
          kFxRouterModeDrumParallel},
         {"FX 2 on", [&] { setRouting(10, 0, 0); }, [&] { return int(router()->fx2Switch()->isOn()); }, 0},
@@ -284,12 +259,7 @@ TEST_F(V9EditorIfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
         {"current track", [&] { host().setCurrentTrack((track() + 1) % 8); },
          [&] { return editor()->fxType(); }, host().getInsertEffectRoutingParameter((track() + 1) % 8, 0, 0)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.change();
-        drain();
-        EXPECT_EQ(c.shown(), c.expected);
-    }
+    expectShown(cases);
 }
 
 // As on the master page, the type buttons select and show their effect before the

@@ -8,8 +8,6 @@
 #include "ui/editors/FxRouterDelegate.h"
 #include "ui/editors/V9EditorMfxViewController.h"
 
-#include <functional>
-
 namespace zem::test {
 namespace {
 
@@ -101,13 +99,7 @@ TEST_F(V9EditorMfxViewControllerTest, EveryControlEditsTheEngine) {
     ASSERT_GE(fx1Slot, 0);
     const EffectKnobDescriptor& fx1Row = FxParameterDescriptors(26, fx1Slot);
 
-    struct Case {
-        const char* what;
-        std::function<void()> prepare, act;
-        std::function<int()> getter;
-        int expected;
-    };
-    const Case cases[] = {
+    const Edit cases[] = {
         {"SERIAL", [&] { setRouting(8, 0, 0); }, [&] { tap(router()->serialSwitch()); },
          [&] { return routing(8); }, 1},
         {"PARALLEL", [&] { setRouting(8, 0, 1); }, [&] { tap(router()->parallelSwitch()); },
@@ -170,18 +162,7 @@ TEST_F(V9EditorMfxViewControllerTest, EveryControlEditsTheEngine) {
          [&] { return host().getMasterEffectSelect(); },
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.prepare) {
-            c.prepare();
-            drain();
-        }
-        c.act();
-        EXPECT_EQ(c.getter(), c.expected);
-        drain();
-        EXPECT_EQ(c.getter(), c.expected) << "nothing writes it back";
-        expectWritesNothing([&] { page->updateUI(); });
-    }
+    expectEdits(page, cases);
     // What came back is shown.
     EXPECT_EQ(router()->mode(), kFxRouterModeMultiParallel);
     EXPECT_TRUE(router()->isFx1On());
@@ -255,13 +236,7 @@ TEST_F(V9EditorMfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
     setRouting(0, 0, 1);
     drain();
     page->updateUI();
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        std::function<int()> shown;
-        int expected;
-    };
-    const Case cases[] = {
+    const HostChange cases[] = {
         {"routing type", [&] { setRouting(8, 0, 0); }, [&] { return router()->mode(); },
          kFxRouterModeMultiParallel},
         {"FX 1 on", [&] { setRouting(9, 0, 0); }, [&] { return int(router()->fx1Switch()->isOn()); }, 0},
@@ -279,12 +254,7 @@ TEST_F(V9EditorMfxViewControllerTest, HostSideChangesShowAfterTheDrain) {
         {"send 2 of track 1", [&] { host().setTrackParameter(1, 27, 0, 9, 0); },
          [&] { return page->send2Knobs[1]->knob()->value(); }, 9},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.change();
-        drain();
-        EXPECT_EQ(c.shown(), c.expected);
-    }
+    expectShown(cases);
     EXPECT_EQ(page->fx1Button->currentTitle(), QStringLiteral("Stereo Chorus 1"));
 
     // A loaded session reports only itself: the page reads it all again.

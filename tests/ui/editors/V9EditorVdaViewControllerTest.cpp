@@ -1,4 +1,4 @@
-#include "harness/EditorPageTest.h"
+#include "ui/editors/TwinColumnPageTest.h"
 
 #include "ui/controls/PolaritySwitch.h"
 #include "ui/controls/RotaryKnob.h"
@@ -14,35 +14,14 @@ namespace {
 
 using ui::V9EditorVdaViewController;
 
-class VdaPageTest : public EditorPageTest {
+class VdaPageTest : public TwinColumnPageTest<V9EditorVdaViewController> {
 protected:
-    void SetUp() override {
-        EditorPageTest::SetUp();
-        track = host().getCurrentTrack();
-        host().setTrackOnOff(track, 0, 0);
-        setOscMode(1);
-        page = open(new V9EditorVdaViewController);
-    }
-    int stored(int id) { return host().getProgramParameter(track, id, 0, 0); }
-    void store(int id, int value) { host().setProgramParameter(track, id, 0, value, 0); }
-    void setOscMode(int mode) {
-        host().setProgramParameter(track, 0, mode, 0, 0);
-        drain();
-    }
-    void tap(ui::View* v) {
-        touches().tap(v, v->bounds().center(), now() + 1);
-        drain();
-    }
     // Grabs the editor's target and moves it by (dx, dy) points in 0.1 s.
     void drag(EnvelopeEditView* e, int target, double dx, double dy) {
         const QPointF from = e->convertPointTo(e->getLocation(target), nullptr);
         const double t = now() + 1;
         touches().touch(1).down(from, t).move(from + QPointF(dx, dy), t + 0.1).up(t + 0.2);
     }
-    ui::View* hitAt(ui::View* v) { return root()->hitTest(v->convertPointTo(v->bounds().center(), nullptr)); }
-
-    V9EditorVdaViewController* page = nullptr;
-    int track = 0;
 };
 
 TEST_F(VdaPageTest, TheEditorsAreLimitedTo0To99WithTheReleaseLevelAt0) {
@@ -122,24 +101,10 @@ TEST_F(VdaPageTest, OnlyTheOscillatorLevelsAndOtherTracksLeaveThePageAsItIs) {
 }
 
 TEST_F(VdaPageTest, EditsReachTheHostAndHostChangesComeBack) {
-    struct Case {
-        int id;
-        int pageValue, hostValue;
-    };
-    const Case knobs[] = {{130, -12, 13}, {132, 22, 23}, {129, -32, 33}, {131, 42, 43}, {128, 100, 60},
-                          {151, 14, -15}, {153, 24, 25}, {150, 34, -35}, {152, 44, 45}, {149, 20, 90},
-                          {45, 11, 12},   {46, 21, 22},  {44, 31, 32}};
-    for (const Case& c : knobs) {
-        SCOPED_TRACE(c.id);
-        auto* k = dynamic_cast<RotaryKnob*>(findByTag(page->view(), c.id));
-        ASSERT_NE(k, nullptr);
-        k->setValueInternal(c.pageValue);
-        k->sendActions(ui::ValueChanged);
-        EXPECT_EQ(stored(c.id), c.pageValue);
-        store(c.id, c.hostValue);
-        drain();
-        EXPECT_EQ(k->value(), c.hostValue);
-    }
+    const KnobEdit knobs[] = {{130, -12, 13}, {132, 22, 23}, {129, -32, 33}, {131, 42, 43}, {128, 100, 60},
+                              {151, 14, -15}, {153, 24, 25}, {150, 34, -35}, {152, 44, 45}, {149, 20, 90},
+                              {45, 11, 12},   {46, 21, 22},  {44, 31, 32}};
+    ASSERT_NO_FATAL_FAILURE(expectKnobEdits(knobs));
     // A polarity switch, the waveforms and the envelope.
     PolaritySwitch* release = page->vda2KeyPolarity->releaseSwitch();
     tap(release->minusButton());

@@ -1,4 +1,4 @@
-#include "harness/EditorPageTest.h"
+#include "ui/editors/TwinColumnPageTest.h"
 
 #include "app/bridge/HostEventNames.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,31 +17,7 @@ namespace {
 
 using ui::V9EditorVdfViewController;
 
-class VdfPageTest : public EditorPageTest {
-protected:
-    void SetUp() override {
-        EditorPageTest::SetUp();
-        track = host().getCurrentTrack();
-        host().setTrackOnOff(track, 0, 0);
-        setOscMode(1);
-        page = open(new V9EditorVdfViewController);
-    }
-    int stored(int id) { return host().getProgramParameter(track, id, 0, 0); }
-    void store(int id, int value) { host().setProgramParameter(track, id, 0, value, 0); }
-    void setOscMode(int mode) {
-        host().setProgramParameter(track, 0, mode, 0, 0);
-        drain();
-    }
-    void tap(ui::View* v) {
-        touches().tap(v, v->bounds().center(), now() + 1);
-        drain();
-    }
-    // The view a touch at the centre of `v` reaches.
-    ui::View* hitAt(ui::View* v) { return root()->hitTest(v->convertPointTo(v->bounds().center(), nullptr)); }
-
-    V9EditorVdfViewController* page = nullptr;
-    int track = 0;
-};
+using VdfPageTest = TwinColumnPageTest<V9EditorVdfViewController>;
 
 TEST_F(VdfPageTest, TheTwinColumnSits578RightWithIdsPlus25) {
     struct Case {
@@ -241,26 +217,12 @@ TEST_F(VdfPageTest, TempoSyncShowsTheTimesKnobAndTheSelectedWaveformStays) {
 }
 
 TEST_F(VdfPageTest, EditsReachTheHostAndHostChangesComeBack) {
-    struct Case {
-        int id;
-        int pageValue, hostValue;
-    };
     // Every knob of both columns and of the MG.
-    const Case knobs[] = {{77, 12, 13},  {79, 22, 23},   {82, 32, 33},  {85, -40, 41}, {84, 52, 53},
-                          {81, -60, 61}, {83, 72, 73},   {80, 100, 64}, {102, 14, 15}, {104, 24, 25},
-                          {107, 34, 35}, {110, -44, 45}, {109, 54, 55}, {106, 64, 65}, {108, 74, 75},
-                          {105, 90, 60}, {36, 11, 12},   {37, 21, 22},  {35, 31, 32}};
-    for (const Case& c : knobs) {
-        SCOPED_TRACE(c.id);
-        auto* k = dynamic_cast<RotaryKnob*>(findByTag(page->view(), c.id));
-        ASSERT_NE(k, nullptr);
-        k->setValueInternal(c.pageValue);
-        k->sendActions(ui::ValueChanged);
-        EXPECT_EQ(stored(c.id), c.pageValue);
-        store(c.id, c.hostValue);
-        drain();
-        EXPECT_EQ(k->value(), c.hostValue);
-    }
+    const KnobEdit knobs[] = {{77, 12, 13},  {79, 22, 23},   {82, 32, 33},  {85, -40, 41}, {84, 52, 53},
+                              {81, -60, 61}, {83, 72, 73},   {80, 100, 64}, {102, 14, 15}, {104, 24, 25},
+                              {107, 34, 35}, {110, -44, 45}, {109, 54, 55}, {106, 64, 65}, {108, 74, 75},
+                              {105, 90, 60}, {36, 11, 12},   {37, 21, 22},  {35, 31, 32}};
+    ASSERT_NO_FATAL_FAILURE(expectKnobEdits(knobs));
     // The resonance switch and the envelope's drag.
     tap(page->vdf2ResonanceSwButton);
     EXPECT_EQ(stored(103), page->vdf2ResonanceSwButton->isOn() ? 1 : 0);
