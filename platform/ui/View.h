@@ -121,7 +121,9 @@ public:
     virtual void safeAreaInsetsDidChange() {}
 
     // --- Drawing ---
-    // In the view's own coordinates (bounds); `dirty` is the part to be repainted.
+    // In the view's own coordinates (bounds); `dirty` is the part to be repainted. The
+    // base draws nothing and marks the view as having no drawing of its own, which is
+    // then skipped until setNeedsDisplay: an override must not call it.
     virtual void draw(QPainter& painter, const QRectF& dirty);
     void setNeedsDisplay();
     void setNeedsDisplay(const QRectF& rect);

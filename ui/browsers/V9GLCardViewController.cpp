@@ -70,8 +70,7 @@ void CardSceneView::touchesMoved(const ui::TouchSet& touches, const ui::TouchEve
     setNeedsDisplay();
 }
 
-void CardSceneView::draw(QPainter& painter, const QRectF& dirty) {
-    ui::View::draw(painter, dirty);
+void CardSceneView::draw(QPainter& painter, const QRectF&) {
     const CardScene* s = controller->scene.get();
     if (!s) return;
     const double w = s->size.Width / 2, h = s->size.Height / 2, d = s->size.Depth / 2;

@@ -110,6 +110,7 @@ TEST_F(GLCardTest, StoppedItStaysAndADragTurnsItByHand) {
     advance(5);
     EXPECT_DOUBLE_EQ(card().angleAt(now()), 0.0);
     EXPECT_FALSE(card().view()->receivesFrameTicks());
+    EXPECT_TRUE(near(probe(), still)); // a later full repaint still shows the card
     card().view()->setNeedsDisplay();
     EXPECT_TRUE(near(probe(), still));
     const QColor edge = lit(V9GLCardViewController::retrieveSideColor(QStringLiteral("V9Card_SVB01")));
