@@ -8,7 +8,7 @@
 #include "engine/host/HostMode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
-#include "screens/ShotScreen.h"
+#include "screens/browsers/BrowserShot.h"
 #include "screens/files/FileScreens.h"
 #include "ui/browsers/V9FilterSelector.h"
 #include "ui/browsers/V9ProgramBrowserViewController.h"
@@ -16,28 +16,10 @@
 namespace zem::shot {
 namespace {
 
-const QSize kPageArea(938, 542);
+const QSize kPageArea = kBrowserPageArea;
 
 V9ProgramBrowserViewController* showBrowser(ShotContext& c, int mode, int type, int position, int tab) {
-    useTemporaryHome(c);
-    AppEnvironment* environment = startEditBuffer(c, "Evening Set");
-    if (CV9Host* host = environment->getHost()) host->setMode(mode, 1);
-    auto* page = new ui::View(QRectF(QPointF(0, 0), QSizeF(kPageArea)));
-    page->setBackgroundColor(QColor(52, 58, 64));
-    c.content()->addSubview(page);
-
-    auto* browser = new V9ProgramBrowserViewController(page);
-    browser->setEnvironment(environment);
-    browser->view()->setFrame(page->bounds());
-    browser->view()->setHidden(true);
-    page->addSubview(browser->view());
-    c.advance(0);
-    browser->setBrowserPosition(position);
-    browser->setBrowserType(type);
-    browser->setBrowserTab(tab);
-    browser->startBrowse();
-    c.advance(0.5);
-    return browser;
+    return showProgramBrowser(c, BrowseRequest{mode, type, position, tab});
 }
 
 void tap(ShotContext& c, ui::View* view) {

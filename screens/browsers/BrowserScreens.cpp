@@ -7,39 +7,24 @@
 #include "engine/host/HostMode.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
-#include "screens/ShotScreen.h"
+#include "screens/browsers/BrowserShot.h"
 #include "screens/files/FileScreens.h"
 #include "ui/browsers/V9ProgramBrowserViewController.h"
 
 namespace zem::shot {
 namespace {
 
-const QSize kPageArea(938, 542);
+const QSize kPageArea = kBrowserPageArea;
 
-// The browser as the page container holds it: a child over a page of its size.
+// With a placeholder under the browser, standing for the page it covers.
 V9ProgramBrowserViewController* showBrowser(ShotContext& c, int mode, int type, int position, int tab) {
-    useTemporaryHome(c);
-    AppEnvironment* environment = startEditBuffer(c, "Evening Set");
-    if (CV9Host* host = environment->getHost()) host->setMode(mode, 1);
-    auto* page = new ui::View(QRectF(QPointF(0, 0), QSizeF(kPageArea)));
-    page->setBackgroundColor(QColor(52, 58, 64));
-    auto* placeholder = new ui::View(QRectF(24, 60, 420, 440));
-    placeholder->setBackgroundColor(QColor(90, 100, 84));
-    page->addSubview(placeholder);
-    c.content()->addSubview(page);
-
-    auto* browser = new V9ProgramBrowserViewController(page);
-    browser->setEnvironment(environment);
-    browser->view()->setFrame(page->bounds());
-    browser->view()->setHidden(true);
-    page->addSubview(browser->view());
-    c.advance(0); // the new session's reports arrive before the browse starts
-    browser->setBrowserPosition(position);
-    browser->setBrowserType(type);
-    browser->setBrowserTab(tab);
-    browser->startBrowse();
-    c.advance(0.5);
-    return browser;
+    BrowseRequest r{mode, type, position, tab};
+    r.prepare = [](CV9Host&, ui::View& page) {
+        auto* placeholder = new ui::View(QRectF(24, 60, 420, 440));
+        placeholder->setBackgroundColor(QColor(90, 100, 84));
+        page.insertSubview(placeholder, 0);
+    };
+    return showProgramBrowser(c, r);
 }
 
 ZEM_SHOT_SCREEN("browser/combination-card", "the program browser full width on CARD for a combination",

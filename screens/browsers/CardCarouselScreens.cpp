@@ -8,7 +8,7 @@
 #include "engine/host/HostMode.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
-#include "screens/ShotScreen.h"
+#include "screens/browsers/BrowserShot.h"
 #include "screens/files/FileScreens.h"
 #include "ui/browsers/CardBankTable.h"
 #include "ui/browsers/V9BrowserPart.h"
@@ -17,27 +17,12 @@
 namespace zem::shot {
 namespace {
 
-const QSize kPageArea(938, 542);
+const QSize kPageArea = kBrowserPageArea;
 
 void showCarousel(ShotContext& c, int type, int tab, int card) {
-    useTemporaryHome(c);
-    AppEnvironment* environment = startEditBuffer(c, "Evening Set");
-    CV9Host* host = environment->getHost();
-    if (host) host->setMode(kHostModeProgram, 1);
-    auto* page = new ui::View(QRectF(QPointF(0, 0), QSizeF(kPageArea)));
-    page->setBackgroundColor(QColor(52, 58, 64));
-    c.content()->addSubview(page);
-    auto* browser = new V9ProgramBrowserViewController(page);
-    browser->setEnvironment(environment);
-    browser->view()->setFrame(page->bounds());
-    browser->view()->setHidden(true);
-    page->addSubview(browser->view());
-    c.advance(0);
-    browser->setBrowserPosition(0);
-    browser->setBrowserType(type);
-    browser->setBrowserTab(tab);
-    browser->startBrowse();
-    c.advance(0);
+    BrowseRequest r{kHostModeProgram, type, 0, tab};
+    r.settle = 0;
+    V9ProgramBrowserViewController* browser = showProgramBrowser(c, r);
     browser->setCardIndex(card);
     if (auto* carousel = dynamic_cast<V9BrowserPart*>(browser->cardView)) carousel->resetScrollPosition();
     c.advance(1.33);

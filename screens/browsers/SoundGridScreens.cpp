@@ -8,7 +8,7 @@
 
 #include "engine/host/HostMode.h"
 #include "platform/ui/View.h"
-#include "screens/ShotScreen.h"
+#include "screens/browsers/BrowserShot.h"
 #include "screens/files/FileScreens.h"
 #include "ui/browsers/V9ProgramBrowserViewController.h"
 #include "ui/browsers/V9SoundSelector.h"
@@ -18,31 +18,13 @@
 namespace zem::shot {
 namespace {
 
-const QSize kPageArea(938, 542);
+const QSize kPageArea = kBrowserPageArea;
 
 V9ProgramBrowserViewController* showGrid(ShotContext& c, int mode, int type, int position, int tab,
                                          const std::function<void(CV9Host&)>& prepare = {}) {
-    useTemporaryHome(c);
-    AppEnvironment* environment = startEditBuffer(c, "Evening Set");
-    CV9Host* host = environment->getHost();
-    if (host) host->setMode(mode, 1);
-    auto* page = new ui::View(QRectF(QPointF(0, 0), QSizeF(kPageArea)));
-    page->setBackgroundColor(QColor(52, 58, 64));
-    c.content()->addSubview(page);
-    auto* browser = new V9ProgramBrowserViewController(page);
-    browser->setEnvironment(environment);
-    browser->view()->setFrame(page->bounds());
-    browser->view()->setHidden(true);
-    page->addSubview(browser->view());
-    c.advance(0);
-    if (host && prepare) prepare(*host);
-    c.advance(0);
-    browser->setBrowserPosition(position);
-    browser->setBrowserType(type);
-    browser->setBrowserTab(tab);
-    browser->startBrowse();
-    c.advance(0.5);
-    return browser;
+    BrowseRequest r{mode, type, position, tab};
+    if (prepare) r.prepare = [prepare](CV9Host& host, ui::View&) { prepare(host); };
+    return showProgramBrowser(c, r);
 }
 
 ZEM_SHOT_SCREEN("browser/program-card", "the sound grid on CARD: bank 3's programs, the one in use selected",
