@@ -4,14 +4,13 @@
 // opening files in place, and Preferences.
 #include "app/bridge/AppEnvironment.h"
 #include "engine/host/CV9Host.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/V9AppDelegate.h"
 #include "app/V9AppGlobal.h"
 #include "app/V9LocalizedMessage.h"
 #include "app/V9MainWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include "app/V9PreferencesDialog.h"
 #include "app/audio/AudioIO.h"
 #include "app/audio/AudioIOCompanion.h"
@@ -27,6 +26,8 @@
 #include "support/FakeMidiSystem.h"
 #include "ui/controls/RotaryKnob.h"
 #include "ui/main/V9MainViewController.h"
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,32 +47,14 @@
 namespace zem {
 namespace {
 
+using test::FileSizeLimit;
+
 using test::FakeMidiSystem;
 
 class RecordingDesktop : public DesktopSession {
 public:
     void setIdleTimerDisabled(bool disabled) override { idleCalls.push_back(disabled); }
     std::vector<bool> idleCalls;
-};
-
-// Files larger than the limit cannot be written, root or not, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 class V9AppDelegateTest : public ::testing::Test {
@@ -148,7 +131,8 @@ TEST_F(V9AppDelegateTest, StartUpRunsInOrderAndLeavesEveryPartConnected) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Zem");
-    EXPECT_EQ(window->size(), V9MainWindow::initialSize(QGuiApplication::primaryScreen()->availableGeometry()));
+    EXPECT_EQ(window->size(),
+              V9MainWindow::initialSize(QGuiApplication::primaryScreen()->availableGeometry()));
     EXPECT_EQ(root->view()->superview(), window->host().rootView());
 
     EXPECT_TRUE(delegate->analytics().isConfigured());

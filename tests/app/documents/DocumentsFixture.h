@@ -5,6 +5,7 @@
 // Engine headers come before Qt's, which defines some of their member names as macros.
 #include "app/bridge/AppEnvironment.h"
 #include "engine/host/CV9Host.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/documents/V9EditBuffer.h"
 #include "harness/TemporaryHome.h"
@@ -31,26 +32,6 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
-
-// Writes fail past this many bytes while it lives, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 class EditBufferUiTest : public UiTest {
 protected:

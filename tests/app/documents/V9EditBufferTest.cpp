@@ -2,6 +2,7 @@
 #include "app/bridge/AppEnvironment.h"
 #include "engine/host/CV9Host.h"
 #include "engine/host/ProgramParameterTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingListener.h"
 
 #include "app/ScaleHostEventListener.h"
@@ -27,6 +28,8 @@
 
 namespace zem {
 namespace {
+
+using test::FileSizeLimit;
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -423,26 +426,6 @@ TEST_F(V9EditBufferTest, SharedCopyFailuresGoToTheErrorReporterOnly) {
         EXPECT_EQ(sink.codes(), (std::vector<int>{24, 23, 24, 23}));
     }
 }
-
-// Files larger than the limit cannot be written, root or not, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 TEST_F(V9EditBufferTest, FailedSavesAnswerFalseKeepTheOldFileAndTheSessionPath) {
     auto buffer = makeBuffer(*engine);
