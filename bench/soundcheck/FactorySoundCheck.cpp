@@ -422,6 +422,56 @@ std::string spaced(const std::string& name) {
     return s.empty() ? "-" : s;
 }
 
+// The pitch of the key in cents against key over [from, to), through a vibrato: in 50 ms
+// frames every 25 ms (frames 30 dB below the render's loudest left out), each frame's
+// median of its first three partials that carry at least 1 % of the strongest one's
+// power, searched within 40 cents of the coarse YIN estimate; the median over the
+// frames. A long window's spectral peak lies at one turning point of a vibrato rather
+// than at its centre (a violin at C7 read +48 cents there and -32 cents a semitone
+// below; frame by frame both lie within 5 cents). The long window's reading where YIN
+// finds no period or fewer than five frames have a pitch.
+double tuneCents(const Stereo& s, int key, double from, double to) {
+    const double coarse = median(pitchTrack(s, key, from, to));
+    if (std::isnan(coarse)) return fundamentalCents(s, key, from, to, coarse);
+    const double centre = coarse;
+    const std::vector<float> m = mono(s);
+    const size_t n = size_t(0.05 * kRate);
+    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
+    const double f = keyHz(key);
+    std::vector<double> frames;
+    for (double t = from; t + 0.05 <= to; t += 0.025) {
+        const size_t a = size_t(t * kRate);
+        if (a + n > m.size()) break;
+        if (rms(s, t, t + 0.05) < floor) continue;
+        double cents[3], power[3], strongest = 0;
+        int count = 0;
+        for (int h = 1; h <= 3 && h * f < 0.45 * kRate; ++h) {
+            auto at = [&](double c) { return partialPower(m, a, n, h * f * std::pow(2.0, c / 1200.0)); };
+            double best = centre, bestPower = -1;
+            for (double c = centre - 40; c <= centre + 40; c += 4)
+                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+            const double coarseBest = best;
+            for (double c = coarseBest - 3; c <= coarseBest + 3; c += 1)
+                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+            if (std::fabs(best - centre) >= 39) continue;
+            cents[count] = best, power[count] = bestPower, ++count;
+            strongest = std::max(strongest, bestPower);
+        }
+        std::vector<std::pair<double, double>> counted;
+        for (int i = 0; i < count; ++i)
+            if (power[i] >= 0.01 * strongest) counted.push_back({cents[i], power[i]});
+        if (counted.empty()) continue;
+        if (counted.size() == 2) {
+            frames.push_back(counted[0].second >= counted[1].second ? counted[0].first : counted[1].first);
+        } else {
+            std::sort(counted.begin(), counted.end());
+            frames.push_back(counted[counted.size() / 2].first);
+        }
+    }
+    if (frames.size() < 5) return fundamentalCents(s, key, from, to, coarse);
+    return median(frames);
+}
+
 // The pitch track a vibrato is read from: YIN's, less the frames it read an octave or a
 // fifth off (beyond 250 cents: a period of a second oscillator or of an organ's drawbars,
 // not a vibrato); the partial's track where YIN found too few periods (a struck bar, an
@@ -459,8 +509,12 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const double rip = ripple(held, 1.0, 2.45);
     // Vibrato is measured while the note sounds: a plucked note that has died away by
     // then has none to measure ("-").
-    const bool heldSounds = sounding(held, 1.0, 2.4);
-    const double autoVib = tonal && heldSounds ? vibratoDepth(vibratoTrack(held, 60, 1.0, 2.4)) : NAN;
+    // It sounds where a tenth of a second of it (ten frames) stays within 30 dB of its
+    // loudest: a struck bar that has died away to its last frames has none.
+    const std::vector<double> autoTrack =
+        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4) : std::vector<double>{};
+    const bool heldSounds = autoTrack.size() >= 10;
+    const double autoVib = heldSounds ? vibratoDepth(autoTrack) : NAN;
     double tuneWorst = 0;
     int tuneKey = 60;
     // A held sound's pitch is read past its attack, whose pitch glides in a blown or bowed
@@ -469,9 +523,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // wanders by 10-15 cents over a shorter window. A decaying sound's pitch is read from
     // just after the strike, where its energy lies.
     const double tuneFrom = sustaining ? 0.35 : 0.12, tuneTo = sustaining ? 2.35 : 0.6;
-    double tuneAt60 =
-        tonal ? fundamentalCents(held, 60, tuneFrom, tuneTo, median(pitchTrack(held, 60, tuneFrom, tuneTo)))
-              : NAN;
+    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo) : NAN;
     const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
@@ -480,8 +532,10 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     std::string silentKeys;
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
-        wheelSounds = sounding(wheel, 0.8, 1.95);
-        if (wheelSounds) wheelVib = vibratoDepth(vibratoTrack(wheel, 60, 0.8, 1.95));
+        const std::vector<double> wheelTrack =
+            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95) : std::vector<double>{};
+        wheelSounds = wheelTrack.size() >= 10;
+        if (wheelSounds) wheelVib = vibratoDepth(wheelTrack);
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
             const Stereo s = player.note(key, 100, tuneTo + 0.1, 0.0);
@@ -491,8 +545,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
                 silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
                 continue;
             }
-            const double c =
-                fundamentalCents(s, key, tuneFrom, tuneTo, median(pitchTrack(s, key, tuneFrom, tuneTo)));
+            const double c = tuneCents(s, key, tuneFrom, tuneTo);
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }

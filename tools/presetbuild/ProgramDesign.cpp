@@ -55,7 +55,10 @@ void writeVda(uint8_t* p, size_t osc, uint8_t level, const FamilyRecipe& f, cons
     p[kVdaKeyCentre + osc] = kMiddleC;
     p[kVdaVelocityToIntensity + osc] = signedByte(f.velocityToAmp);
     const Envelope& e = f.amp;
-    const uint8_t eg[7] = {clamp99(e.attackTime + s.attack),
+    // A sound that dies away by itself (struck, plucked) keeps its own attack: a style's
+    // slower one would swell in after the sound has decayed (a xylophone 25 dB down).
+    const int attack = e.sustainLevel < 50 ? std::min<int>(s.attack, 0) : s.attack;
+    const uint8_t eg[7] = {clamp99(e.attackTime + attack),
                            e.attackLevel,
                            e.decayTime,
                            e.decayLevel,
@@ -112,6 +115,8 @@ FamilyRecipe instrumentRecipe(const SoundRef& sound) {
         f.amp.attackTime = clamp99(f.amp.attackTime + i->attack);
         f.amp.releaseTime = clamp99(f.amp.releaseTime + i->release);
         if (i->insert.type) f.insert = i->insert;
+        f.level = uint8_t((f.level * i->level + 49) / 99);
+        if (i->autoVibrato >= 0) f.autoVibrato = uint8_t(i->autoVibrato);
     }
     return f;
 }

@@ -32,9 +32,29 @@ bool resample(const std::vector<float>& in, double ratio, std::vector<float>& ou
     return true;
 }
 
+// A 10 Hz second-order high-pass from rest over f[i] for i = from, from + step, ...,
+// `count` samples.
+void highPass(std::vector<float>& f, int rate, int64_t from, int64_t step, int64_t count) {
+    const double w = 2.0 * M_PI * 10.0 / double(rate);
+    const double k = std::tan(w / 2.0), q = M_SQRT1_2;
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
+    const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int64_t n = 0, i = from; n < count; ++n, i += step) {
+        const double x = f[size_t(i)];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        f[size_t(i)] = float(y);
+    }
+}
+
 // The sample with its DC removed: a looped sound loses the mean of its loop (a constant,
-// so the loop stays seamless); a one-shot passes a 10 Hz second-order high-pass from
-// rest, so that its tail settles at zero.
+// so the loop stays seamless), and the attack before the loop passes the 10 Hz high-pass
+// backwards from the loop start (from rest there, so it joins the loop unchanged): an
+// attack's own offset otherwise stays, and a reverb or a transposition an octave down
+// makes it longer. A one-shot passes the high-pass from rest, so that its tail settles
+// at zero.
 std::vector<float> withoutDc(const RegionSource& s) {
     std::vector<float> f(*s.frames);
     if (s.loop && s.loopEnd > s.loopStart) {
@@ -42,20 +62,10 @@ std::vector<float> withoutDc(const RegionSource& s) {
         for (int64_t i = s.loopStart; i < s.loopEnd; ++i) mean += f[size_t(i)];
         mean /= double(s.loopEnd - s.loopStart);
         for (float& x : f) x = float(x - mean);
+        if (s.loopStart > s.start) highPass(f, s.rate, s.loopStart - 1, -1, s.loopStart - s.start);
         return f;
     }
-    const double w = 2.0 * M_PI * 10.0 / double(s.rate);
-    const double k = std::tan(w / 2.0), q = M_SQRT1_2;
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
-    const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (int64_t i = s.start; i < s.end; ++i) {
-        const double x = f[size_t(i)];
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = x, y2 = y1, y1 = y;
-        f[size_t(i)] = float(y);
-    }
+    highPass(f, s.rate, s.start, 1, s.end - s.start);
     return f;
 }
 
@@ -131,6 +141,22 @@ double fundamentalHz(const std::vector<float>& x, double expect) {
         cents = counted[1].cents;
     }
     return expect * std::pow(2.0, cents / 1200.0);
+}
+
+// The fundamental of x near `expect` Hz through a vibrato: fundamentalHz of 50 ms frames
+// every 25 ms, their median. A long window's spectral peak lies at a turning point of a
+// vibrato rather than at its centre. 0 when fewer than five frames have a pitch.
+double trackedHz(const std::vector<float>& x, double expect) {
+    const size_t n = size_t(0.05 * kWaveRate), hop = n / 2;
+    std::vector<double> cents;
+    for (size_t a = 0; a + n <= x.size(); a += hop) {
+        const std::vector<float> frame(x.begin() + long(a), x.begin() + long(a + n));
+        if (const double hz = fundamentalHz(frame, expect); hz > 0)
+            cents.push_back(1200.0 * std::log2(hz / expect));
+    }
+    if (cents.size() < 5) return 0.0;
+    std::sort(cents.begin(), cents.end());
+    return expect * std::pow(2.0, cents[cents.size() / 2] / 1200.0);
 }
 
 } // namespace
@@ -229,7 +255,7 @@ Region buildRegion(const RegionSource& s) {
                 body.push_back(out[at]);
             }
             // Played at step 1.0 the written wave sounds its pitch times the rate change.
-            hz[part] = fundamentalHz(body, s.pitch * ratio / useRatio);
+            hz[part] = trackedHz(body, s.pitch * ratio / useRatio);
         }
         if (hz[0] > 0 && hz[1] > 0 && std::fabs(1200.0 * std::log2(hz[1] / hz[0])) <= kSteadyCents)
             r.measuredHz = std::sqrt(hz[0] * hz[1]);
