@@ -55,9 +55,10 @@ void writeVda(uint8_t* p, size_t osc, uint8_t level, const FamilyRecipe& f, cons
     p[kVdaKeyCentre + osc] = kMiddleC;
     p[kVdaVelocityToIntensity + osc] = signedByte(f.velocityToAmp);
     const Envelope& e = f.amp;
-    // A sound that dies away by itself (struck, plucked) keeps its own attack: a style's
-    // slower one would swell in after the sound has decayed (a xylophone 25 dB down).
-    const int attack = e.sustainLevel < 50 ? std::min<int>(s.attack, 0) : s.attack;
+    // A sound that dies away by itself (struck, plucked, a bass) keeps its own attack: a
+    // style's slower one would swell in after the sound has decayed (a xylophone 25 dB
+    // down, a bass 12 dB).
+    const int attack = e.sustainLevel < 75 ? std::min<int>(s.attack, 0) : s.attack;
     const uint8_t eg[7] = {clamp99(e.attackTime + attack),
                            e.attackLevel,
                            e.decayTime,

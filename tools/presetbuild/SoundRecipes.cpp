@@ -143,8 +143,10 @@ const InstrumentRecipe kInstruments[] = {
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
     {63,  nullptr,   -15,  10,   0, {kEnsemble, 35}, 0},  // Synth brass 2
     {78,  nullptr,     0,   0,   0, {kNone, 0},      0, 99, 0}, // Whistle: the recording's own vibrato
+    {87,  nullptr,   -10,   0,   0, {kNone, 0},      7},  // Bass and lead: darker, doubled
     {89,  nullptr,   -15,   5,   5, {kHall, 28},     0},  // Warm pad: dark, a hall
     {90,  &kPolyKeys, 10,   0,   0, {kChorus, 35},  10},  // Polysynth: played like keys
+    {91,  nullptr,   -12,   0,   5, {kEnsemble, 40}, 0},  // Space voice: darker, an ensemble
     {94,  nullptr,    -5,  15,  15, {kEnsemble, 45}, 0},  // Halo pad: a slow swell
     {95,  nullptr,     5,  10,   5, {kFlanger, 40},  0},  // Sweep pad
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
