@@ -28,6 +28,7 @@ constexpr size_t kInstrumentWord = 166, kCharacterWord = 170;
 constexpr uint8_t kMgBothOscillators = 0x60; // pitch MG to OSC 1 and OSC 2, triangle
 constexpr uint8_t kResonanceOff = 0x80;
 constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
+constexpr uint8_t kOverdrive = 21;
 constexpr int kMiddleC = 60;
 
 uint8_t clamp99(int v) {
@@ -124,7 +125,11 @@ FamilyRecipe instrumentRecipe(const SoundRef& sound) {
 
 ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                             const SoundRef* layer) {
-    const FamilyRecipe f = instrumentRecipe(sound);
+    FamilyRecipe f = instrumentRecipe(sound);
+    // An overdrive evens out the levels it is fed: the velocity response widens to keep
+    // the sound's dynamic range.
+    const InsertEffect insert = style.insert.type ? style.insert : f.insert;
+    if (insert.type == kOverdrive) f.velocityToAmp = int8_t(std::min(99, f.velocityToAmp + 15));
     const InstrumentRecipe* instrument = instrumentOf(sound.generalProgram, sound.drumKit);
     // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.
     const int instrumentDetune = instrument && !layer ? instrument->detune : 0;
@@ -154,7 +159,6 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kBendRange] = 2;
     p[kAftertouchToCutoff] = uint8_t(int8_t(20));
 
-    const InsertEffect insert = style.insert.type ? style.insert : f.insert;
     writeEffectSlots(p + ProgramRecord::kInsertEffect, false, insert.type, 0, insert.wet, 0);
 
     const auto trimmed = [&](int level) { return uint8_t((level * f.level + 49) / 99); };

@@ -174,7 +174,7 @@ const StyleRecipe kStyles[] = {
     {"Mono",   true,    5,   0,  -5, {kNone, 0},        Layer::None,       true,  kSolo},
     {"Room",   false,   0,   0,   5, {kRoom, 20},       Layer::None,       false, 0},
     {"Phase",  false,   0,   0,   0, {kPhaser, 45},     Layer::None,       false, 0},
-    {"Drive",  false,  10,   0,   0, {kOverdrive, 45},  Layer::None,       false, kFat},
+    {"Drive",  false,  10,   0,   0, {kOverdrive, 30},  Layer::None,       false, kFat},
     {"Flange", false,   0,   0,   0, {kFlanger, 40},    Layer::None,       false, 0},
     {"Stage",  false,   5,   0,   0, {kLiveStage, 35},  Layer::None,       false, 0},
     {"EQ",     false,  10,   0,   0, {kEq, 0},          Layer::None,       false, kBright},
