@@ -6,9 +6,10 @@
 #     (and of all combinations);
 #   - DC below -60 dBFS;
 #   - pitched programs in tune within 10 cents on keys 36-96 (the keys they sound on: a
-#     zone reaches at most 35 semitones above its root, so a bass is silent at C6);
-#   - held sustains steady within 4 dB after the attack (programs whose insert effect or
-#     second oscillator does not move the level by design);
+#     zone reaches at most 35 semitones above its root, so a bass is silent at C6), read
+#     frame by frame from the first partials, a held sound over two seconds past its attack;
+#   - held sustains steady within 4 dB after the attack (programs whose sample loops and
+#     whose insert effect or second oscillator does not move the level by design);
 #   - auto vibrato within 20 cents and the full wheel within 80 cents, while the note sounds;
 #   - velocity 20 against 127 in the range of the sound's family;
 #   - no two programs of a bank rendering the same samples;

@@ -9,6 +9,8 @@
 // bench/check_factory_programs.sh over the lines of every bank.
 #include "engine/host/CardBankTables.h"
 #include "engine/plugin/CV9Vst.h"
+#include "engine/tonegen/BuiltInSoundSet.h"
+#include "engine/tonegen/SoundZones.h"
 #include "tools/presetbuild/FactoryBanks.h"
 #include "tools/presetbuild/ProgramDesign.h"
 #include "tools/presetbuild/SoundRecipes.h"
@@ -267,13 +269,17 @@ double vibratoDepth(std::vector<double> v) {
     return 0.5 * (v[v.size() * 95 / 100] - v[v.size() * 5 / 100]);
 }
 
-// The pitch of the key's partial in cents against key: the strongest bin of a
-// Hann-windowed DFT over [from, to), in 1-cent steps, within 40 cents of the coarse YIN
-// estimate. A partial's own frequency, unlike the period, is not pulled by the stretched
-// upper partials of a piano string. Where YIN finds no period in range (an organ whose
-// sub-octave or fifth drawbar sets a longer period, say) the search spans 60 cents about
-// the key itself and counts only a peak inside the span that carries at least 1 % of the
-// window's energy: a sound off by more than the span has no partial there.
+// The pitch of the key in cents against key, from its first three partials: each
+// partial's strongest bin of a Hann-windowed DFT over [from, to), in 1-cent steps,
+// within 40 cents of the coarse YIN estimate; the median of the partials that have a
+// peak inside the span carrying at least 1 % of the strongest one's power (of two, the
+// stronger). One partial alone is easily pulled: a distorted guitar's or a cello's first
+// partial reads 20-50 cents away from its second and third, which agree; a piano's
+// stretched upper partials move the median by a few cents only. Where YIN finds no
+// period in range (an organ whose sub-octave or fifth drawbar sets a longer period, say)
+// the search spans 60 cents about the key itself and counts only a first partial that
+// carries at least 1 % of the window's energy: a sound off by more than the span has
+// no partial there.
 double fundamentalCents(const Stereo& s, int key, double from, double to, double coarse) {
     const bool fallback = std::isnan(coarse);
     const double centre = fallback ? 0.0 : coarse, span = fallback ? 60.0 : 40.0;
@@ -287,24 +293,88 @@ double fundamentalCents(const Stereo& s, int key, double from, double to, double
         w[i] = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
         energy += w[i] * w[i];
     }
-    double best = centre, bestPower = -1;
-    for (double c = centre - span; c <= centre + span; c += 1.0) {
-        const double omega = 2 * M_PI * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
-        const double k = 2 * std::cos(omega);
-        double s1 = 0, s2 = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double s0 = w[i] + k * s1 - s2;
-            s2 = s1, s1 = s0;
+    struct Peak {
+        double cents, power;
+        bool inside;
+    };
+    std::vector<Peak> peaks;
+    for (int h = 1; h <= 3 && h * keyHz(key) < 0.45 * kRate; ++h) {
+        Peak p{centre, -1, false};
+        for (double c = centre - span; c <= centre + span; c += 1.0) {
+            const double omega = 2 * M_PI * h * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
+            const double k = 2 * std::cos(omega);
+            double s1 = 0, s2 = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const double s0 = w[i] + k * s1 - s2;
+                s2 = s1, s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+            if (power > p.power) p.power = power, p.cents = c;
         }
-        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-        if (power > bestPower) bestPower = power, best = c;
+        p.inside = std::fabs(p.cents - centre) < span - 1;
+        peaks.push_back(p);
     }
     if (fallback) {
         // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
-        const bool inside = std::fabs(best - centre) < span - 1;
-        if (!inside || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy) return NAN;
+        if (!peaks[0].inside || energy <= 0 || 3 * peaks[0].power / double(n) < 0.01 * energy) return NAN;
     }
-    return best;
+    double strongest = 0;
+    for (const Peak& p : peaks) strongest = std::max(strongest, p.inside ? p.power : 0.0);
+    std::vector<Peak> counted;
+    for (const Peak& p : peaks)
+        if (p.inside && p.power >= 0.01 * strongest) counted.push_back(p);
+    if (counted.empty()) return peaks[0].cents;
+    if (counted.size() == 2)
+        return counted[0].power >= counted[1].power ? counted[0].cents : counted[1].cents;
+    std::sort(counted.begin(), counted.end(), [](const Peak& x, const Peak& y) { return x.cents < y.cents; });
+    return counted[counted.size() / 2].cents;
+}
+
+// Power at hz in x[a, a + n), Hann-windowed.
+double partialPower(const std::vector<float>& x, size_t a, size_t n, double hz) {
+    static std::vector<double> window;
+    if (window.size() != n) {
+        window.resize(n);
+        for (size_t i = 0; i < n; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1));
+    }
+    const double omega = 2 * M_PI * hz / kRate, k = 2 * std::cos(omega);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double s0 = x[a + i] * window[i] + k * s1 - s2;
+        s2 = s1, s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// Vibrato track in cents against key over [from, to): the frequency of one partial of
+// the key in 50 ms frames every 10 ms (frames that have decayed 30 dB below the
+// render's loudest left out), searched within 250 cents of it. The partial is the
+// fundamental, or the second where that carries four times the fundamental's power.
+// Vibrato moves every partial alike, so the track holds where YIN finds no period.
+std::vector<double> partialTrack(const Stereo& s, int key, double from, double to) {
+    const std::vector<float> m = mono(s);
+    const size_t n = size_t(0.05 * kRate);
+    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
+    const size_t a0 = std::min(m.size(), size_t(from * kRate));
+    const size_t span = std::min(m.size() - a0, size_t((to - from) * kRate));
+    if (span < n) return {};
+    const double f = keyHz(key);
+    const int h = partialPower(m, a0, span, 2 * f) > 4 * partialPower(m, a0, span, f) ? 2 : 1;
+    std::vector<double> cents;
+    for (double t = from; t + 0.05 <= to; t += 0.01) {
+        const size_t a = size_t(t * kRate);
+        if (a + n > m.size()) break;
+        if (rms(s, t, t + 0.05) < floor) continue;
+        auto at = [&](double c) { return partialPower(m, a, n, h * f * std::pow(2.0, c / 1200.0)); };
+        double best = 0, bestPower = -1;
+        for (double c = -250; c <= 250; c += 5)
+            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+        const double coarse = best;
+        for (double c = coarse - 4; c <= coarse + 4; c += 1)
+            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+        if (std::fabs(best) < 248) cents.push_back(best);
+    }
+    return cents;
 }
 
 // A fingerprint of a render: its level in whole dB, left and right, over 40 ms frames.
@@ -352,6 +422,67 @@ std::string spaced(const std::string& name) {
     return s.empty() ? "-" : s;
 }
 
+// The pitch of the key in cents against key over [from, to), through a vibrato: in 50 ms
+// frames every 25 ms (frames 30 dB below the render's loudest left out), each frame's
+// median of its first three partials that carry at least 1 % of the strongest one's
+// power, searched within 40 cents of the coarse YIN estimate; the median over the
+// frames. A long window's spectral peak lies at one turning point of a vibrato rather
+// than at its centre (a violin at C7 read +48 cents there and -32 cents a semitone
+// below; frame by frame both lie within 5 cents). The long window's reading where YIN
+// finds no period or fewer than five frames have a pitch.
+double tuneCents(const Stereo& s, int key, double from, double to) {
+    const double coarse = median(pitchTrack(s, key, from, to));
+    if (std::isnan(coarse)) return fundamentalCents(s, key, from, to, coarse);
+    const double centre = coarse;
+    const std::vector<float> m = mono(s);
+    const size_t n = size_t(0.05 * kRate);
+    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
+    const double f = keyHz(key);
+    std::vector<double> frames;
+    for (double t = from; t + 0.05 <= to; t += 0.025) {
+        const size_t a = size_t(t * kRate);
+        if (a + n > m.size()) break;
+        if (rms(s, t, t + 0.05) < floor) continue;
+        double cents[3], power[3], strongest = 0;
+        int count = 0;
+        for (int h = 1; h <= 3 && h * f < 0.45 * kRate; ++h) {
+            auto at = [&](double c) { return partialPower(m, a, n, h * f * std::pow(2.0, c / 1200.0)); };
+            double best = centre, bestPower = -1;
+            for (double c = centre - 40; c <= centre + 40; c += 4)
+                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+            const double coarseBest = best;
+            for (double c = coarseBest - 3; c <= coarseBest + 3; c += 1)
+                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+            if (std::fabs(best - centre) >= 39) continue;
+            cents[count] = best, power[count] = bestPower, ++count;
+            strongest = std::max(strongest, bestPower);
+        }
+        std::vector<std::pair<double, double>> counted;
+        for (int i = 0; i < count; ++i)
+            if (power[i] >= 0.01 * strongest) counted.push_back({cents[i], power[i]});
+        if (counted.empty()) continue;
+        if (counted.size() == 2) {
+            frames.push_back(counted[0].second >= counted[1].second ? counted[0].first : counted[1].first);
+        } else {
+            std::sort(counted.begin(), counted.end());
+            frames.push_back(counted[counted.size() / 2].first);
+        }
+    }
+    if (frames.size() < 5) return fundamentalCents(s, key, from, to, coarse);
+    return median(frames);
+}
+
+// The pitch track a vibrato is read from: YIN's, less the frames it read an octave or a
+// fifth off (beyond 250 cents: a period of a second oscillator or of an organ's drawbars,
+// not a vibrato); the partial's track where YIN found too few periods (a struck bar, an
+// organ through its rotary).
+std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to) {
+    std::vector<double> cents;
+    for (double c : pitchTrack(s, key, from, to))
+        if (std::fabs(c) <= 250) cents.push_back(c);
+    return cents.size() >= 10 ? cents : partialTrack(s, key, from, to);
+}
+
 void checkProgram(Player& player, int bank, int index, const ProgramRecord& record) {
     player.host()->selectProgram(0, bank, index, 0);
     player.settle(0.2);
@@ -359,8 +490,11 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const std::string family = familyOf(record, generalProgram);
     const bool tonal = pitched(family, generalProgram);
     const uint8_t* b = record.bytes();
-    // Sustaining: the VDA EG holds at least three quarters of its level.
-    const bool sustaining = b[13] != 2 && b[114 + 5] >= 75;
+    // Sustaining: the VDA EG holds at least three quarters of its level, and OSC 1's sample
+    // at middle C loops. A one-shot (a kit's hit, a plucked or struck sample) dies away
+    // by itself whatever the envelope holds, and has no sustain to be steady.
+    const ZoneRecord* zone = SoundZones::findZone(BuiltInSoundSet::tables(), b[15], b[16], 60);
+    const bool sustaining = b[13] != 2 && b[114 + 5] >= 75 && zone && zone->loopOn();
     const uint8_t insert = b[ProgramRecord::kInsertEffect];
     // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
     // ensemble, rotary; and two oscillators, which beat.
@@ -375,12 +509,21 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const double rip = ripple(held, 1.0, 2.45);
     // Vibrato is measured while the note sounds: a plucked note that has died away by
     // then has none to measure ("-").
-    const bool heldSounds = sounding(held, 1.0, 2.4);
-    const double autoVib = tonal && heldSounds ? vibratoDepth(pitchTrack(held, 60, 1.0, 2.4)) : NAN;
+    // It sounds where a tenth of a second of it (ten frames) stays within 30 dB of its
+    // loudest: a struck bar that has died away to its last frames has none.
+    const std::vector<double> autoTrack =
+        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4) : std::vector<double>{};
+    const bool heldSounds = autoTrack.size() >= 10;
+    const double autoVib = heldSounds ? vibratoDepth(autoTrack) : NAN;
     double tuneWorst = 0;
     int tuneKey = 60;
-    double tuneAt60 =
-        tonal ? fundamentalCents(held, 60, 0.15, 1.0, median(pitchTrack(held, 60, 0.15, 1.0))) : NAN;
+    // A held sound's pitch is read past its attack, whose pitch glides in a blown or bowed
+    // note (and a key far below the sample's root stretches the glide by the transposition),
+    // over two seconds: the partials of an ensemble, a choir or a pad beat, and their peak
+    // wanders by 10-15 cents over a shorter window. A decaying sound's pitch is read from
+    // just after the strike, where its energy lies.
+    const double tuneFrom = sustaining ? 0.35 : 0.12, tuneTo = sustaining ? 2.35 : 0.6;
+    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo) : NAN;
     const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
@@ -389,18 +532,20 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     std::string silentKeys;
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
-        wheelSounds = sounding(wheel, 0.8, 1.95);
-        if (wheelSounds) wheelVib = vibratoDepth(pitchTrack(wheel, 60, 0.8, 1.95));
+        const std::vector<double> wheelTrack =
+            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95) : std::vector<double>{};
+        wheelSounds = wheelTrack.size() >= 10;
+        if (wheelSounds) wheelVib = vibratoDepth(wheelTrack);
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
-            const Stereo s = player.note(key, 100, 0.7, 0.0);
+            const Stereo s = player.note(key, 100, tuneTo + 0.1, 0.0);
             // A key past the top of the multisound's keys (a bass at C6: no zone reaches
             // that far above its root) plays nothing and has no tuning.
-            if (peakFrameRms(s, 0, 0.7) < 1.6e-5) {
+            if (peakFrameRms(s, 0, tuneTo + 0.1) < 1.6e-5) {
                 silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
                 continue;
             }
-            const double c = fundamentalCents(s, key, 0.12, 0.6, median(pitchTrack(s, key, 0.12, 0.6)));
+            const double c = tuneCents(s, key, tuneFrom, tuneTo);
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }

@@ -28,6 +28,7 @@ constexpr size_t kInstrumentWord = 166, kCharacterWord = 170;
 constexpr uint8_t kMgBothOscillators = 0x60; // pitch MG to OSC 1 and OSC 2, triangle
 constexpr uint8_t kResonanceOff = 0x80;
 constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
+constexpr uint8_t kOverdrive = 21;
 constexpr int kMiddleC = 60;
 
 uint8_t clamp99(int v) {
@@ -55,7 +56,11 @@ void writeVda(uint8_t* p, size_t osc, uint8_t level, const FamilyRecipe& f, cons
     p[kVdaKeyCentre + osc] = kMiddleC;
     p[kVdaVelocityToIntensity + osc] = signedByte(f.velocityToAmp);
     const Envelope& e = f.amp;
-    const uint8_t eg[7] = {clamp99(e.attackTime + s.attack),
+    // A sound that dies away by itself (struck, plucked, a bass) keeps its own attack: a
+    // style's slower one would swell in after the sound has decayed (a xylophone 25 dB
+    // down, a bass 12 dB).
+    const int attack = e.sustainLevel < 75 ? std::min<int>(s.attack, 0) : s.attack;
+    const uint8_t eg[7] = {clamp99(e.attackTime + attack),
                            e.attackLevel,
                            e.decayTime,
                            e.decayLevel,
@@ -112,13 +117,19 @@ FamilyRecipe instrumentRecipe(const SoundRef& sound) {
         f.amp.attackTime = clamp99(f.amp.attackTime + i->attack);
         f.amp.releaseTime = clamp99(f.amp.releaseTime + i->release);
         if (i->insert.type) f.insert = i->insert;
+        f.level = uint8_t((f.level * i->level + 49) / 99);
+        if (i->autoVibrato >= 0) f.autoVibrato = uint8_t(i->autoVibrato);
     }
     return f;
 }
 
 ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                             const SoundRef* layer) {
-    const FamilyRecipe f = instrumentRecipe(sound);
+    FamilyRecipe f = instrumentRecipe(sound);
+    // An overdrive evens out the levels it is fed: the velocity response widens to keep
+    // the sound's dynamic range.
+    const InsertEffect insert = style.insert.type ? style.insert : f.insert;
+    if (insert.type == kOverdrive) f.velocityToAmp = int8_t(std::min(99, f.velocityToAmp + 15));
     const InstrumentRecipe* instrument = instrumentOf(sound.generalProgram, sound.drumKit);
     // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.
     const int instrumentDetune = instrument && !layer ? instrument->detune : 0;
@@ -148,7 +159,6 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kBendRange] = 2;
     p[kAftertouchToCutoff] = uint8_t(int8_t(20));
 
-    const InsertEffect insert = style.insert.type ? style.insert : f.insert;
     writeEffectSlots(p + ProgramRecord::kInsertEffect, false, insert.type, 0, insert.wet, 0);
 
     const auto trimmed = [&](int level) { return uint8_t((level * f.level + 49) / 99); };

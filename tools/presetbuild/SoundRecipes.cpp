@@ -120,7 +120,7 @@ constexpr Envelope kHeld = {0, 99, 0, 99, 0, 99, 35};
 constexpr Envelope kPolyKeys = {2, 99, 40, 85, 45, 80, 40};
 
 // clang-format off
-//   GM program, amp EG, cutoff, attack, release, insert {type, wet}, detune
+//   GM program, amp EG, cutoff, attack, release, insert {type, wet}, detune[, level, auto vibrato]
 const InstrumentRecipe kInstruments[] = {
     {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
     {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
@@ -131,7 +131,8 @@ const InstrumentRecipe kInstruments[] = {
     {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
     {19,  nullptr,     0,   5,  15, {kConcertHall, 45}, 0}, // Church organ: the hall
     {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
-    {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0},  // Muted guitar
+    {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Glockenspiel: 3 dB under its family
+    {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0, 70},  // Muted guitar: 3 dB under its family
     {31,  nullptr,    10,   0,  10, {kHall, 24},     0},  // Harmonics
     {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
     {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
@@ -141,8 +142,11 @@ const InstrumentRecipe kInstruments[] = {
     {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
     {63,  nullptr,   -15,  10,   0, {kEnsemble, 35}, 0},  // Synth brass 2
+    {78,  nullptr,     0,   0,   0, {kNone, 0},      0, 99, 0}, // Whistle: the recording's own vibrato
+    {87,  nullptr,   -10,   0,   0, {kNone, 0},      7},  // Bass and lead: darker, doubled
     {89,  nullptr,   -15,   5,   5, {kHall, 28},     0},  // Warm pad: dark, a hall
     {90,  &kPolyKeys, 10,   0,   0, {kChorus, 35},  10},  // Polysynth: played like keys
+    {91,  nullptr,   -12,   0,   5, {kEnsemble, 40}, 0},  // Space voice: darker, an ensemble
     {94,  nullptr,    -5,  15,  15, {kEnsemble, 45}, 0},  // Halo pad: a slow swell
     {95,  nullptr,     5,  10,   5, {kFlanger, 40},  0},  // Sweep pad
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
@@ -170,7 +174,7 @@ const StyleRecipe kStyles[] = {
     {"Mono",   true,    5,   0,  -5, {kNone, 0},        Layer::None,       true,  kSolo},
     {"Room",   false,   0,   0,   5, {kRoom, 20},       Layer::None,       false, 0},
     {"Phase",  false,   0,   0,   0, {kPhaser, 45},     Layer::None,       false, 0},
-    {"Drive",  false,  10,   0,   0, {kOverdrive, 45},  Layer::None,       false, kFat},
+    {"Drive",  false,  10,   0,   0, {kOverdrive, 30},  Layer::None,       false, kFat},
     {"Flange", false,   0,   0,   0, {kFlanger, 40},    Layer::None,       false, 0},
     {"Stage",  false,   5,   0,   0, {kLiveStage, 35},  Layer::None,       false, 0},
     {"EQ",     false,  10,   0,   0, {kEq, 0},          Layer::None,       false, kBright},
@@ -200,10 +204,10 @@ const CombinationRecipe kCombinationRecipes[] = {
     {CombinationKind::Split, '/', kRoom, kDelay, 2,
      {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50}}},
     {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble, 2,
-     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Alike, 30, 0, 0, 127, 100, 50}}},
+     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Alike, 24, 0, 0, 127, 100, 50}}},
     {CombinationKind::Stack, '&', kLiveStage, kDelay, 3,
-     {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 44},
-      {Role::Bright, 30, 12, 0, 127, 1, 56}}},
+     {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 47},
+      {Role::Bright, 30, 12, 0, 127, 1, 53}}},
     {CombinationKind::Split, '/', kHall, kChorus, 4,
      {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50},
       {Role::Behind, 40, 0, 60, 127, 1, 50}, {Role::Behind, 30, 0, 0, 59, 1, 50}}},

@@ -66,13 +66,15 @@ struct StyleRecipe {
 // family's does not fit it (a plucked string among bowed ones, a swell among hits), a
 // brighter or darker filter, a detuned second oscillator, its own insert effect.
 struct InstrumentRecipe {
-    int program;         // General MIDI program
-    const Envelope* amp; // null: the family's VDA envelope
-    int8_t cutoff;       // added to the family's cutoff
-    int8_t attack;       // added to the VDA attack time
-    int8_t release;      // added to the VDA release time
-    InsertEffect insert; // type 0: the family's own
-    int8_t detune;       // non-zero: OSC 2 plays the same sound this much detuned
+    int program;             // General MIDI program
+    const Envelope* amp;     // null: the family's VDA envelope
+    int8_t cutoff;           // added to the family's cutoff
+    int8_t attack;           // added to the VDA attack time
+    int8_t release;          // added to the VDA release time
+    InsertEffect insert;     // type 0: the family's own
+    int8_t detune;           // non-zero: OSC 2 plays the same sound this much detuned
+    uint8_t level = 99;      // scales the family's OSC level (linear): a sound louder than its family
+    int8_t autoVibrato = -1; // pitch MG intensity without the wheel, -1: the family's
 };
 
 struct KitStyle {

@@ -16,6 +16,7 @@ constexpr int kLoopSettle = 64;       // output samples into the repeated loop b
 constexpr int kFilterReach = 4096;    // output samples the resampler needs behind a point
 constexpr double kPeak = 0.89;        // normalised peak (-1 dBFS)
 constexpr double kFadeSeconds = 0.02; // fade at a shortened one-shot's end
+constexpr double kSteadyCents = 8.0;  // the two halves of a measured pitch agree this well
 
 bool resample(const std::vector<float>& in, double ratio, std::vector<float>& out) {
     out.assign(size_t(std::ceil(double(in.size()) * ratio)) + 16, 0.0f);
@@ -31,9 +32,29 @@ bool resample(const std::vector<float>& in, double ratio, std::vector<float>& ou
     return true;
 }
 
+// A 10 Hz second-order high-pass from rest over f[i] for i = from, from + step, ...,
+// `count` samples.
+void highPass(std::vector<float>& f, int rate, int64_t from, int64_t step, int64_t count) {
+    const double w = 2.0 * M_PI * 10.0 / double(rate);
+    const double k = std::tan(w / 2.0), q = M_SQRT1_2;
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
+    const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int64_t n = 0, i = from; n < count; ++n, i += step) {
+        const double x = f[size_t(i)];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        f[size_t(i)] = float(y);
+    }
+}
+
 // The sample with its DC removed: a looped sound loses the mean of its loop (a constant,
-// so the loop stays seamless); a one-shot passes a 10 Hz second-order high-pass from
-// rest, so that its tail settles at zero.
+// so the loop stays seamless), and the attack before the loop passes the 10 Hz high-pass
+// backwards from the loop start (from rest there, so it joins the loop unchanged): an
+// attack's own offset otherwise stays, and a reverb or a transposition an octave down
+// makes it longer. A one-shot passes the high-pass from rest, so that its tail settles
+// at zero.
 std::vector<float> withoutDc(const RegionSource& s) {
     std::vector<float> f(*s.frames);
     if (s.loop && s.loopEnd > s.loopStart) {
@@ -41,20 +62,10 @@ std::vector<float> withoutDc(const RegionSource& s) {
         for (int64_t i = s.loopStart; i < s.loopEnd; ++i) mean += f[size_t(i)];
         mean /= double(s.loopEnd - s.loopStart);
         for (float& x : f) x = float(x - mean);
+        if (s.loopStart > s.start) highPass(f, s.rate, s.loopStart - 1, -1, s.loopStart - s.start);
         return f;
     }
-    const double w = 2.0 * M_PI * 10.0 / double(s.rate);
-    const double k = std::tan(w / 2.0), q = M_SQRT1_2;
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
-    const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (int64_t i = s.start; i < s.end; ++i) {
-        const double x = f[size_t(i)];
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = x, y2 = y1, y1 = y;
-        f[size_t(i)] = float(y);
-    }
+    highPass(f, s.rate, s.start, 1, s.end - s.start);
     return f;
 }
 
@@ -73,30 +84,79 @@ size_t audibleEnd(std::vector<float>& out) {
     return end;
 }
 
-// The frequency of the partial nearest `expect` Hz in x (at the wave rate): the strongest
-// bin of a Hann-windowed DFT within 80 cents of it, in 1-cent steps. 0 when the strongest
-// bin lies at the edge of the range (no partial there).
-double partialHz(const std::vector<float>& x, double expect) {
+// Power of x (Hann-windowed already) at hz, by the Goertzel recurrence.
+double powerAt(const std::vector<double>& w, double hz) {
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / kWaveRate);
+    double s1 = 0, s2 = 0;
+    for (double v : w) {
+        const double s0 = v + k * s1 - s2;
+        s2 = s1, s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// The fundamental of x (at the wave rate) near `expect` Hz, from its first three
+// partials: each partial's strongest frequency within 80 cents of h x expect (4-cent
+// steps, then 1-cent steps about the best); the median of those with a peak inside the
+// range that carry at least 1 % of the strongest one's power (of two, the stronger).
+// One partial alone is easily pulled (a distorted guitar's first partial reads 50 cents
+// away from its second and third). 0 when no partial has a peak inside the range. The
+// sound check reads pitch the same way.
+double fundamentalHz(const std::vector<float>& x, double expect) {
     const size_t n = x.size();
     if (n < 256 || expect <= 0 || expect > kWaveRate / 2) return 0.0;
     std::vector<double> w(n);
     for (size_t i = 0; i < n; ++i)
         w[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1)));
-    int best = 0;
-    double bestPower = -1.0;
-    for (int c = -80; c <= 80; ++c) {
-        const double omega = 2.0 * M_PI * expect * std::pow(2.0, c / 1200.0) / kWaveRate;
-        const double k = 2.0 * std::cos(omega);
-        double s1 = 0, s2 = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double s0 = w[i] + k * s1 - s2;
-            s2 = s1, s1 = s0;
+    struct Peak {
+        int cents;
+        double power;
+    };
+    std::vector<Peak> peaks;
+    double strongest = 0;
+    for (int h = 1; h <= 3 && h * expect < 0.45 * kWaveRate; ++h) {
+        auto at = [&](int c) { return powerAt(w, h * expect * std::pow(2.0, c / 1200.0)); };
+        int best = 0;
+        double bestPower = -1.0;
+        for (int c = -80; c <= 80; c += 4)
+            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+        const int coarse = best;
+        for (int c = coarse - 3; c <= coarse + 3; ++c)
+            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+        if (std::abs(best) < 78) {
+            peaks.push_back({best, bestPower});
+            strongest = std::max(strongest, bestPower);
         }
-        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-        if (power > bestPower) bestPower = power, best = c;
     }
-    if (std::abs(best) >= 78) return 0.0;
-    return expect * std::pow(2.0, best / 1200.0);
+    std::vector<Peak> counted;
+    for (const Peak& p : peaks)
+        if (p.power >= 0.01 * strongest) counted.push_back(p);
+    if (counted.empty()) return 0.0;
+    int cents = counted[0].cents;
+    if (counted.size() == 2) {
+        cents = counted[0].power >= counted[1].power ? counted[0].cents : counted[1].cents;
+    } else if (counted.size() == 3) {
+        std::sort(counted.begin(), counted.end(),
+                  [](const Peak& a, const Peak& b) { return a.cents < b.cents; });
+        cents = counted[1].cents;
+    }
+    return expect * std::pow(2.0, cents / 1200.0);
+}
+
+// The fundamental of x near `expect` Hz through a vibrato: fundamentalHz of 50 ms frames
+// every 25 ms, their median. A long window's spectral peak lies at a turning point of a
+// vibrato rather than at its centre. 0 when fewer than five frames have a pitch.
+double trackedHz(const std::vector<float>& x, double expect) {
+    const size_t n = size_t(0.05 * kWaveRate), hop = n / 2;
+    std::vector<double> cents;
+    for (size_t a = 0; a + n <= x.size(); a += hop) {
+        const std::vector<float> frame(x.begin() + long(a), x.begin() + long(a + n));
+        if (const double hz = fundamentalHz(frame, expect); hz > 0)
+            cents.push_back(1200.0 * std::log2(hz / expect));
+    }
+    if (cents.size() < 5) return 0.0;
+    std::sort(cents.begin(), cents.end());
+    return expect * std::pow(2.0, cents[cents.size() / 2] / 1200.0);
 }
 
 } // namespace
@@ -174,20 +234,31 @@ Region buildRegion(const RegionSource& s) {
     }
     r.end = uint32_t(soundEnd);
 
-    // The fundamental as written, over 0.05-0.55 s of the sound as it plays (through its
-    // loop where it is shorter).
+    // The fundamental as written, in two halves of the sound as it plays (through its loop
+    // where it is shorter): a held sound over 0.15-1.15 s, past the attack, whose pitch
+    // glides in a blown or bowed note; a one-shot over 0.03-0.53 s, where its energy lies.
+    // Only a pitch that both halves agree on within kSteadyCents counts: a plucked string
+    // that drifts as it decays, a vibrato or an ensemble's spread has no one pitch to
+    // tune to, and keeps the SoundFont's tuning.
     if (s.pitch > 0) {
-        std::vector<float> body;
-        const size_t first = size_t(0.05 * kWaveRate), last = size_t(0.55 * kWaveRate);
-        for (size_t i = first, at = first; i < last; ++i, ++at) {
-            if (at >= soundEnd) {
-                if (!r.loop || r.loopStart >= soundEnd) break;
-                at = r.loopStart;
+        const double from = r.loop ? 0.15 : 0.03, half = r.loop ? 0.5 : 0.25;
+        double hz[2] = {0, 0};
+        for (int part = 0; part < 2; ++part) {
+            std::vector<float> body;
+            const size_t first = size_t((from + part * half) * kWaveRate);
+            const size_t last = size_t((from + (part + 1) * half) * kWaveRate);
+            for (size_t i = first, at = first; i < last; ++i, ++at) {
+                if (at >= soundEnd) {
+                    if (!r.loop || r.loopStart >= soundEnd) break;
+                    at = r.loopStart;
+                }
+                body.push_back(out[at]);
             }
-            body.push_back(out[at]);
+            // Played at step 1.0 the written wave sounds its pitch times the rate change.
+            hz[part] = trackedHz(body, s.pitch * ratio / useRatio);
         }
-        // Played at step 1.0 the written wave sounds its pitch times the rate change.
-        r.measuredHz = partialHz(body, s.pitch * ratio / useRatio);
+        if (hz[0] > 0 && hz[1] > 0 && std::fabs(1200.0 * std::log2(hz[1] / hz[0])) <= kSteadyCents)
+            r.measuredHz = std::sqrt(hz[0] * hz[1]);
     }
 
     double check = 0.0;

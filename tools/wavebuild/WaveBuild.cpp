@@ -33,7 +33,7 @@ constexpr double kDrumSeconds = 8.0;           // longest drum sound
 constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
 constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
-constexpr int kMaxRetune = 45; // cents a measured fundamental may correct the tuning by
+constexpr int kMaxRetune = 60; // cents a measured fundamental may correct the tuning by
 constexpr int kMaxDown = 5;    // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
@@ -63,8 +63,9 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    int region(const SfZone& z, double maxSeconds);
-    const SfZone* layerZone(const SfPreset& p, int key) const;
+    int region(const SfZone& z, double maxSeconds, const SfZone* partner = nullptr);
+    const SfZone* layerZone(const SfPreset& p, int key, const SfZone** partner = nullptr) const;
+    double loopUnsteadiness(const SfZone& z) const;
     std::vector<ZoneDraft> melodicZones(const MultisoundPick& pick);
     std::vector<ZoneDraft> kitZones(const MultisoundPick& pick);
     DrumDraft drumSound(const DrumPick& pick);
@@ -74,14 +75,17 @@ private:
 
     const SoundFontReader& font_;
     std::vector<RegionSource> regionSources_;
-    std::map<std::tuple<int, int64_t, int64_t, bool, int64_t, int64_t, double>, int> regionIndex_;
+    std::map<std::tuple<int, int64_t, int64_t, bool, int64_t, int64_t, double, int>, int> regionIndex_;
     std::vector<int> regionSample_;
+    std::vector<int> regionPartner_; // the sample mixed in (the other side of a stereo pair), or -1
+    mutable std::map<std::tuple<int, int64_t, int64_t>, double> unsteadiness_;
     std::vector<Region> regions_;
     std::string error_;
 };
 
-int Builder::region(const SfZone& z, double maxSeconds) {
-    const auto key = std::make_tuple(z.sample, z.start, z.end, z.loop, z.loopStart, z.loopEnd, maxSeconds);
+int Builder::region(const SfZone& z, double maxSeconds, const SfZone* partner) {
+    const auto key = std::make_tuple(z.sample, z.start, z.end, z.loop, z.loopStart, z.loopEnd, maxSeconds,
+                                     partner ? partner->sample : -1);
     const auto found = regionIndex_.find(key);
     if (found != regionIndex_.end()) return found->second;
     RegionSource s;
@@ -98,15 +102,45 @@ int Builder::region(const SfZone& z, double maxSeconds) {
     const int id = int(regionSources_.size());
     regionSources_.push_back(s);
     regionSample_.push_back(z.sample);
+    regionPartner_.push_back(partner ? partner->sample : -1);
     regionIndex_[key] = id;
     return id;
 }
 
+// How much a looped zone's level moves as its loop plays: the spread in dB of its 50 ms
+// RMS levels over the loop played twice (so the wrap counts). Cached by sample and loop.
+double Builder::loopUnsteadiness(const SfZone& z) const {
+    const auto key = std::make_tuple(z.sample, z.loopStart, z.loopEnd);
+    if (const auto found = unsteadiness_.find(key); found != unsteadiness_.end()) return found->second;
+    const std::vector<float> f = font_.readSample(z.sample);
+    const int64_t length = z.loopEnd - z.loopStart;
+    const int64_t frame = int64_t(0.05 * font_.samples()[size_t(z.sample)].rate);
+    double lo = 1e9, hi = -1e9;
+    if (length > 0 && int64_t(f.size()) >= z.loopEnd) {
+        for (int64_t t = 0; t + frame <= 2 * length; t += frame / 2) {
+            double sum = 0;
+            for (int64_t i = t; i < t + frame; ++i) {
+                const double x = f[size_t(z.loopStart + i % length)];
+                sum += x * x;
+            }
+            const double db = 10.0 * std::log10(std::max(sum / double(frame), 1e-20));
+            lo = std::min(lo, db), hi = std::max(hi, db);
+        }
+    }
+    const double spread = hi >= lo ? hi - lo : 0.0;
+    unsteadiness_[key] = spread;
+    return spread;
+}
+
 // The zone that plays key at the chosen velocity, preferring a mono or left sample and,
 // where the preset layers samples of very different lengths on the key, the longest (a
-// guitar over the short sine that adds its feedback; of a pair, the first).
-const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
+// guitar over the short sine that adds its feedback). Of two looped samples over the
+// same keys, the two sides of a stereo recording: where they share their start, end and
+// loop, both play, mixed (partner names the second); otherwise the one whose loop holds
+// its level best plays alone, so that a held note does not pulse with its loop.
+const SfZone* Builder::layerZone(const SfPreset& p, int key, const SfZone** partner) const {
     const SfZone* best = nullptr;
+    const SfZone* other = nullptr;
     for (const SfZone& z : p.zones) {
         if (key < z.keyLow || key > z.keyHigh || z.end - z.start < 16) continue;
         const bool layer = z.velLow <= kVelocity && kVelocity <= z.velHigh;
@@ -115,12 +149,31 @@ const SfZone* Builder::layerZone(const SfPreset& p, int key) const {
             best = &z;
             continue;
         }
+        const bool pair = z.loop && best->loop && z.keyLow == best->keyLow && z.keyHigh == best->keyHigh &&
+                          z.sample != best->sample && !other;
+        if (pair) {
+            other = &z;
+            continue;
+        }
         const bool right = font_.samples()[size_t(z.sample)].channel == 2;
         const bool bestRight = font_.samples()[size_t(best->sample)].channel == 2;
-        if ((bestRight && !right) || (bestRight == right && z.end - z.start > 2 * (best->end - best->start)))
+        if ((bestRight && !right) ||
+            (bestRight == right && z.end - z.start > 2 * (best->end - best->start))) {
             best = &z;
+            other = nullptr;
+        }
     }
-    return best;
+    if (partner) *partner = nullptr;
+    if (!other) return best;
+    const bool shared =
+        other->start == best->start && other->end == best->end && other->loopStart == best->loopStart &&
+        other->loopEnd == best->loopEnd &&
+        font_.samples()[size_t(other->sample)].rate == font_.samples()[size_t(best->sample)].rate;
+    if (shared && other->root == best->root && other->tuneCents == best->tuneCents) {
+        if (partner) *partner = other;
+        return best;
+    }
+    return loopUnsteadiness(*other) + 0.5 < loopUnsteadiness(*best) ? other : best;
 }
 
 // Samples whose root and tuning the SoundFont's generators define in different ways: the
@@ -171,7 +224,8 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
     // One zone per key split of the velocity layer, walking the keyboard upward.
     const SfZone* current = nullptr;
     for (int key = 0; key < 128; ++key) {
-        const SfZone* z = layerZone(*p, key);
+        const SfZone* partner = nullptr;
+        const SfZone* z = layerZone(*p, key, &partner);
         if (z == nullptr) continue;
         if (current && z->sample == current->sample && z->root == current->root &&
             z->tuneCents == current->tuneCents && z->start == current->start &&
@@ -184,7 +238,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         d.top = key;
         d.root = z->root;
         d.tuneCents = z->tuneCents;
-        d.region = region(*z, kMelodicSeconds);
+        d.region = region(*z, kMelodicSeconds, partner);
         if (z->scaleTuning == 0) d.fixedKey = z->root; // every key at the recorded pitch
         out.push_back(d);
     }
@@ -355,14 +409,29 @@ void Builder::balance(std::vector<MultisoundDraft*> sounds, int total) const {
 
 bool Builder::buildRegions() {
     std::vector<std::vector<float>> frames(font_.samples().size());
+    std::map<std::pair<int, int>, std::vector<float>> mixes; // the two sides of a pair, averaged
     for (size_t i = 0; i < regionSources_.size(); ++i) {
-        std::vector<float>& f = frames[size_t(regionSample_[i])];
-        if (f.empty()) f = font_.readSample(regionSample_[i]);
-        if (f.empty()) {
-            error_ = "cannot read sample " + font_.samples()[size_t(regionSample_[i])].name;
-            return false;
+        for (int sample : {regionSample_[i], regionPartner_[i]}) {
+            if (sample < 0) continue;
+            std::vector<float>& f = frames[size_t(sample)];
+            if (f.empty()) f = font_.readSample(sample);
+            if (f.empty()) {
+                error_ = "cannot read sample " + font_.samples()[size_t(sample)].name;
+                return false;
+            }
         }
-        regionSources_[i].frames = &f;
+        const std::vector<float>& f = frames[size_t(regionSample_[i])];
+        if (regionPartner_[i] < 0) {
+            regionSources_[i].frames = &f;
+            continue;
+        }
+        std::vector<float>& mix = mixes[{regionSample_[i], regionPartner_[i]}];
+        if (mix.empty()) {
+            const std::vector<float>& g = frames[size_t(regionPartner_[i])];
+            mix = f;
+            for (size_t k = 0; k < mix.size(); ++k) mix[k] = 0.5f * (f[k] + (k < g.size() ? g[k] : 0.0f));
+        }
+        regionSources_[i].frames = &mix;
     }
     regions_.assign(regionSources_.size(), Region{});
     std::atomic<size_t> next{0};
@@ -482,6 +551,15 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
                                  : (zr.start & kLoopStartMask);
                 t.zones.push_back(zr);
+                if (std::getenv("WAVEBUILD_REPORT"))
+                    std::printf(
+                        "zone %d %s top=%d root=%d cents=%d sample=%s tuned=%d offset=%d measured=%.1f\n", s,
+                        m.pick.name.c_str(), z.top, z.root, z.tuneCents,
+                        font_.samples()[size_t(regionSample_[size_t(z.region)])].name.c_str(),
+                        int(pitchOffset(z.tuneCents, r)), int(zr.pitchOffset),
+                        r.measuredHz > 0
+                            ? 1536.0 * std::log2(r.measuredHz / (440.0 * std::pow(2.0, (z.root - 69) / 12.0)))
+                            : -9999.0);
                 ++localZone;
             }
         }
@@ -547,10 +625,14 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
         return false;
     }
     if (std::getenv("WAVEBUILD_REPORT")) {
-        for (size_t i = 0; i < regions_.size(); ++i)
-            std::printf("region %zu %s %zu loop=%d\n", i,
+        for (size_t i = 0; i < regions_.size(); ++i) {
+            int peak = 1;
+            for (int16_t v : regions_[i].samples) peak = std::max(peak, std::abs(int(v)));
+            std::printf("region %zu %s %zu loop=%d rms=%.1f peak=%.1f\n", i,
                         font_.samples()[size_t(regionSample_[i])].name.c_str(), regions_[i].samples.size(),
-                        int(regions_[i].loop));
+                        int(regions_[i].loop), 20.0 * std::log10(std::max(regions_[i].rms, 1e-9)),
+                        20.0 * std::log10(peak / 32767.0));
+        }
     }
     std::printf("wavebuild: %zu regions, %zu zones, %.1f MiB of wave data\n", regions_.size(), t.zones.size(),
                 double(bytes.size()) / (1 << 20));
