@@ -56,10 +56,12 @@ QSizeF ImageView::sizeThatFits(const QSizeF&) const {
     return normalImage.size();
 }
 
-BlurView::BlurView(const QRectF& frame) : View(frame) {}
+BlurView::BlurView(const QRectF& frame, double plateAlpha) : View(frame), alpha(plateAlpha) {}
 
 void BlurView::draw(QPainter& painter, const QRectF&) {
-    painter.fillRect(bounds(), QColor(20, 20, 20, 191));
+    QColor plate(20, 20, 20);
+    plate.setAlphaF(float(alpha));
+    painter.fillRect(bounds(), plate);
 }
 
 } // namespace zem::ui

@@ -37,12 +37,17 @@ private:
     ContentMode mode = ContentMode::ScaleToFill;
 };
 
-// The dark plate behind the side pages: RGB (20, 20, 20) at alpha 0.75.
+// The dark blur: a plate of RGB (20, 20, 20) at alpha 0.75 by default. It does not blur
+// what lies below, so a plate over busy content (a page under the side panel) takes a
+// higher alpha to keep that content from reading through.
 class BlurView : public View {
     Q_OBJECT
 public:
-    explicit BlurView(const QRectF& frame = QRectF());
+    explicit BlurView(const QRectF& frame = QRectF(), double plateAlpha = 0.75);
     void draw(QPainter& painter, const QRectF& dirty) override;
+
+private:
+    double alpha;
 };
 
 } // namespace zem::ui

@@ -171,7 +171,8 @@ void V9EditorViewController::prepareSideRoot() {
     View* root = view();
     root->setClipsToBounds(true);
     root->setCornerRadius(6);
-    auto* blur = new BlurView(root->bounds());
+    // The side panel lies over a full page whose controls must not read through it.
+    auto* blur = new BlurView(root->bounds(), 0.94);
     blur->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     root->insertSubview(blur, 0);
 }
