@@ -3,6 +3,8 @@
 #include "engine/host/ByteOrder.h"
 #include "engine/host/DefaultRecords.h"
 #include "engine/host/PresetConversions.h"
+#include "engine/tonegen/BuiltInSoundSet.h"
+#include "engine/tonegen/SoundZones.h"
 #include "tools/presetbuild/KitDesign.h"
 #include "tools/presetbuild/ProgramDesign.h"
 #include "tools/wavebuild/SoundCatalog.h"
@@ -19,8 +21,9 @@ namespace {
 
 constexpr int kCollectionDrumPrograms = 8;
 constexpr int kCardDrumPrograms = 4;
-constexpr int kInternalSources = 2; // sources 0 and 1
-constexpr uint8_t kMasterWet = 15;  // combinations' master effects, 0-99
+constexpr int kInternalSources = 2;    // sources 0 and 1
+constexpr uint8_t kMasterWet = 15;     // combinations' master effects, 0-99
+constexpr size_t kVdaAttackTime = 114; // program byte: OSC 1's VDA EG attack time
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
 // engine re-points a combination's track from the one to the other).
@@ -39,7 +42,7 @@ std::vector<SoundRef> soundsOf(int source) {
     std::vector<SoundRef> out;
     const std::vector<wavebuild::MultisoundPick> picks = wavebuild::multisoundPicks(source);
     for (size_t i = 0; i < picks.size(); ++i)
-        out.push_back({source, int(i), picks[i].program, picks[i].bank == 128, picks[i].name});
+        out.push_back({source, int(i), picks[i].program, picks[i].bank, picks[i].bank == 128, picks[i].name});
     return out;
 }
 
@@ -77,18 +80,54 @@ struct MelodicPick {
 };
 
 // A style that does not suit the sound: a word the name already has ("Bright" on
-// "BrightPno"), or a layer on a whole drum kit.
+// "BrightPno"), a layer on a whole drum kit, or mono play of a hit (one hit sounds the
+// same either way).
 bool unsuited(const SoundRef& sound, int style) {
     const StyleRecipe& s = kStyles[style];
     if (sound.drumKit && s.layer != Layer::None) return true;
+    if (s.mono && (familyOf(sound.generalProgram, sound.drumKit).instrument & kDrumsHit)) return true;
     return s.word && s.word[0] != '+' && sound.name.find(s.word) != std::string::npos;
 }
 
+// Whether two sounds play the same zone at middle C: one sample at one level and pitch
+// (a source's reduced copy of a preset and the full one, two presets built on a sample).
+bool sameMiddleZone(const SoundRef& a, const SoundRef& b) {
+    static const SoundSet set = BuiltInSoundSet::tables();
+    const ZoneRecord* x = SoundZones::findZone(set, a.source, a.number, 60);
+    const ZoneRecord* y = SoundZones::findZone(set, b.source, b.number, 60);
+    return x && y && x->start == y->start && x->end == y->end && x->level == y->level &&
+           x->fineTune == y->fineTune && x->pitchOffset == y->pitchOffset && x->rootKey == y->rootKey;
+}
+
+// Two sounds of one recipe that play the same zone at middle C sound alike in one style.
+bool taken(const std::vector<MelodicPick>& picks, const SoundRef& sound, int style) {
+    const FamilyRecipe& family = familyOf(sound.generalProgram, sound.drumKit);
+    const InstrumentRecipe* instrument = instrumentOf(sound.soundFontBank, sound.generalProgram);
+    for (const MelodicPick& p : picks)
+        if (p.style == style && p.sound.drumKit == sound.drumKit &&
+            &familyOf(p.sound.generalProgram, p.sound.drumKit) == &family &&
+            instrumentOf(p.sound.soundFontBank, p.sound.generalProgram) == instrument &&
+            soundLevel(p.sound.name) == soundLevel(sound.name) && sameMiddleZone(p.sound, sound))
+            return true;
+    return false;
+}
+
 // The style for the k-th program of a sound, passing over the ones that do not suit it.
-int suitedStyle(const SoundRef& sound, int round, int index) {
+// A sound the bank already plays alike in that style is played wide (detuned through an
+// ensemble), else in the next style that makes it differ.
+int suitedStyle(const std::vector<MelodicPick>& picks, const SoundRef& sound, int round, int index) {
+    int wide = 0;
+    while (wide < kStyleCount && kStyles[wide].layer != Layer::Detune) ++wide;
     for (int r = round; r < round + kStyleCount; ++r) {
         const int s = styleFor(r, index);
-        if (!unsuited(sound, s)) return s;
+        if (unsuited(sound, s)) continue;
+        if (!taken(picks, sound, s)) return s;
+        if (wide < kStyleCount && !unsuited(sound, wide) && !taken(picks, sound, wide)) return wide;
+        for (int n = r + 1; n < r + kStyleCount; ++n) {
+            const int t = styleFor(n, index);
+            if (!unsuited(sound, t) && !taken(picks, sound, t)) return t;
+        }
+        return s;
     }
     return 0;
 }
@@ -101,14 +140,15 @@ std::vector<MelodicPick> melodicPicks(int bank, int needed) {
         const int rounds = std::min(kStyleCount, (needed + m - 1) / m);
         for (int k = 0; k < rounds; ++k)
             for (int i = 0; i < m && int(picks.size()) < needed; ++i)
-                picks.push_back({own[size_t(i)], suitedStyle(own[size_t(i)], k, i)});
+                picks.push_back({own[size_t(i)], suitedStyle(picks, own[size_t(i)], k, i)});
     }
     // Cards without sounds of their own (and banks 0 and 1, which are the internal
     // sounds) fill up with the internal ones.
     const std::vector<SoundRef> internal = internalSounds(bank == 1 ? 100 : bank * 37);
     for (int j = 0; int(picks.size()) < needed; ++j) {
         const int i = j % int(internal.size());
-        picks.push_back({internal[size_t(i)], suitedStyle(internal[size_t(i)], j / int(internal.size()), i)});
+        picks.push_back(
+            {internal[size_t(i)], suitedStyle(picks, internal[size_t(i)], j / int(internal.size()), i)});
     }
     return picks;
 }
@@ -169,7 +209,9 @@ void designPrograms(FactoryBanks& banks, int bank) {
     for (int d = 0; d < drums; ++d) {
         const bool room =
             bank != kCollectionBank && std::strcmp(kKitStyles[d % kKitStyleCount].word, "Room") == 0;
-        programs.push_back(designDrumProgram(names.unique(kitName(bank, d)), d, room));
+        const KitVoice voice = kitVoice(bank == kCollectionBank ? collectionKitTheme(d) : kitTheme(bank));
+        programs.push_back(
+            designDrumProgram(names.unique(kitName(bank, d)), d, room, voice.level, voice.insert, voice.wet));
     }
 }
 
@@ -246,15 +288,24 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
     auto family = [&](int i) -> const FamilyRecipe& { return familyOfProgram(programs[size_t(i)]); };
     std::vector<int> used;
     const FamilyRecipe* lead = nullptr;
-    // The first program from a place of the combination's own that plays the role and
-    // is not used yet; else one that plays it; else the place itself.
+    int leadIndex = -1;
+    // A sound that comes in on top at high velocities swells in no quicker than the one it
+    // joins: a quick violin over slow strings jumps 6 dB at the switch.
+    auto attackTime = [&](int i) { return int(programs[size_t(i)].bytes()[kVdaAttackTime]); };
+    auto keepsAttack = [&](int i, Role role) {
+        return role != Role::Alike || leadIndex < 0 || attackTime(i) + 10 >= attackTime(leadIndex);
+    };
+    // The first program from a place of the combination's own that plays the role (with
+    // an attack that suits it) and is not used yet; else one that plays it; else the place.
     auto find = [&](int from, Role role) {
-        for (bool fresh : {true, false})
-            for (int k = 0; k < melodicCount; ++k) {
-                const int i = (from + k) % melodicCount;
-                if (fresh && std::find(used.begin(), used.end(), i) != used.end()) continue;
-                if (playsRole(role, family(i), lead)) return i;
-            }
+        for (bool attack : {true, false})
+            for (bool fresh : {true, false})
+                for (int k = 0; k < melodicCount; ++k) {
+                    const int i = (from + k) % melodicCount;
+                    if (fresh && std::find(used.begin(), used.end(), i) != used.end()) continue;
+                    if (attack && !keepsAttack(i, role)) continue;
+                    if (playsRole(role, family(i), lead)) return i;
+                }
         return from % melodicCount;
     };
     uint16_t instruments = 0;
@@ -265,7 +316,7 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
         int index = -1;
         if (t > 0 && r.role == recipe.tracks[t - 1].role && r.role == Role::Other) index = chosen.back();
         if (index < 0) index = find(c * (5 + 2 * t) + 7 * t, r.role);
-        if (!lead && r.role != Role::Bass) lead = &family(index);
+        if (!lead && r.role != Role::Bass) lead = &family(index), leadIndex = index;
         used.push_back(index);
         chosen.push_back(index);
         instruments |= family(index).instrument;

@@ -15,18 +15,31 @@ using namespace zem;
 
 namespace {
 
+constexpr uint8_t kHall = 1, kRoomEffect = 4, kConcertHall = 3, kEarly = 7, kEq = 20;
+
 struct Theme {
     const char* tag;  // the drum-sound name suffix of the sound tables
     const char* word; // our kit name word
     int program;      // SoundFont kit program
     bool electric;
+    KitVoice voice;
 };
 
+// Kits of several themes share samples (the room and orchestra kits play the standard
+// snare): each theme has its own room, tuning and decay, and a level that evens out the
+// themes' snares (the analog one sits 5 dB under the standard one, the electric 2 dB over).
+// clang-format off
 constexpr Theme kThemes[] = {
-    {"Std", "Std", 0, false},     {"Room", "Room", 8, false},   {"Powr", "Power", 16, false},
-    {"Elec", "Elec", 24, true},   {"Anlg", "Analog", 25, true}, {"Jazz", "Jazz", 32, false},
-    {"Brsh", "Brush", 40, false}, {"Orch", "Orch", 48, false},
+    {"Std",  "Std",    0,  false, {60, kEq, 0, 0, 0}},
+    {"Room", "Room",   8,  false, {60, kRoomEffect, 26, 0, 12}},
+    {"Powr", "Power",  16, false, {55, kEarly, 35, 4, -5}},
+    {"Elec", "Elec",   24, true,  {50, kEq, 0, 0, 0}},
+    {"Anlg", "Analog", 25, true,  {99, kEq, 0, 0, 0}},
+    {"Jazz", "Jazz",   32, false, {70, kHall, 14, 6, -10}},
+    {"Brsh", "Brush",  40, false, {80, kRoomEffect, 16, 0, 8}},
+    {"Orch", "Orch",   48, false, {60, kConcertHall, 28, -8, 15}},
 };
+// clang-format on
 
 // Pan of a key as the player sits (50 centre): toms sweep right to left, the hi-hat
 // and the ride right, the crash left.
@@ -70,6 +83,12 @@ bool findSound(int source, int key, int kitProgram, int variant, Candidate& out)
     return true;
 }
 
+std::string collectionThemeOfProgram(int kitProgram) {
+    for (const auto& t : kThemes)
+        if (t.program == kitProgram) return t.word;
+    return kThemes[0].word;
+}
+
 bool electricSources(int bank) {
     const std::vector<wavebuild::DrumPick> own = wavebuild::drumPicks(bank);
     return !own.empty() && themeOfTag(tagOf(own.front())).electric;
@@ -80,6 +99,12 @@ bool electricSources(int bank) {
 std::string kitTheme(int bank) {
     const std::vector<wavebuild::DrumPick> own = wavebuild::drumPicks(bank);
     return own.empty() || bank <= 1 ? "Std" : themeOfTag(tagOf(own.front())).word;
+}
+
+KitVoice kitVoice(const std::string& themeWord) {
+    for (const auto& t : kThemes)
+        if (themeWord == t.word) return t.voice;
+    return kThemes[0].voice;
 }
 
 int collectionKitProgram(int kit) {
@@ -95,6 +120,7 @@ DrumKitRecord designKit(const std::string& name, int bank, int kitProgram, const
     setRecordName(kit.name, name);
     const int internal[2] = {style.internalFirst ? 1 : 0, style.internalFirst ? 0 : 1};
     bool electric = electricSources(bank);
+    const KitVoice voice = kitVoice(kitProgram >= 0 ? collectionThemeOfProgram(kitProgram) : kitTheme(bank));
     for (int key = 0; key < kDrumKeyCount; ++key) {
         DrumKeyRecord& k = kit.keys[key];
         Candidate c{};
@@ -111,8 +137,8 @@ DrumKitRecord designKit(const std::string& name, int bank, int kitProgram, const
         k.bytes[DrumKeyRecord::kSource] = uint8_t(c.source);
         k.setSoundNumber(uint16_t(c.number));
         k.bytes[DrumKeyRecord::kReceive] = 2; // note-on received
-        k.bytes[DrumKeyRecord::kTune] = uint8_t(int8_t(style.tune));
-        k.bytes[DrumKeyRecord::kDecay] = uint8_t(int8_t(style.decay));
+        k.bytes[DrumKeyRecord::kTune] = uint8_t(int8_t(style.tune + voice.tune));
+        k.bytes[DrumKeyRecord::kDecay] = uint8_t(int8_t(style.decay + voice.decay));
         for (const auto& place : kPlaces)
             if (place.key == key) {
                 k.bytes[DrumKeyRecord::kPan] = place.pan;

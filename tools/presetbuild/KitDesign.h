@@ -10,6 +10,15 @@
 
 namespace presetbuild {
 
+// What a kit theme plays with: the drums program's OSC level and insert effect, and the
+// tune and decay added to every key.
+struct KitVoice {
+    uint8_t level;
+    uint8_t insert, wet; // effect type; wet 0 takes the type's default level
+    int8_t tune, decay;
+};
+KitVoice kitVoice(const std::string& themeWord);
+
 // The word naming the card's own drum sounds ("Elec", "Jazz" ...), "Std" without any.
 std::string kitTheme(int bank);
 // kitProgram >= 0 takes only the card's sounds sampled from that SoundFont kit.

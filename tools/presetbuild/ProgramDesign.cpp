@@ -30,6 +30,7 @@ constexpr uint8_t kResonanceOff = 0x80;
 constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
 constexpr uint8_t kOverdrive = 21;
 constexpr int kMiddleC = 60;
+constexpr int kKitCutoffFloor = 65;
 
 uint8_t clamp99(int v) {
     return uint8_t(std::clamp(v, 0, 99));
@@ -111,7 +112,7 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
 // The family recipe with the instrument's own changes folded in.
 FamilyRecipe instrumentRecipe(const SoundRef& sound) {
     FamilyRecipe f = familyOf(sound.generalProgram, sound.drumKit);
-    if (const InstrumentRecipe* i = instrumentOf(sound.generalProgram, sound.drumKit)) {
+    if (const InstrumentRecipe* i = instrumentOf(sound.soundFontBank, sound.generalProgram)) {
         if (i->amp) f.amp = *i->amp;
         f.cutoff = clamp99(f.cutoff + i->cutoff);
         f.amp.attackTime = clamp99(f.amp.attackTime + i->attack);
@@ -120,17 +121,23 @@ FamilyRecipe instrumentRecipe(const SoundRef& sound) {
         f.level = uint8_t((f.level * i->level + 49) / 99);
         if (i->autoVibrato >= 0) f.autoVibrato = uint8_t(i->autoVibrato);
     }
+    f.level = uint8_t((f.level * soundLevel(sound.name) + 49) / 99);
     return f;
 }
 
-ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
+ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& styleRecipe,
                             const SoundRef* layer) {
     FamilyRecipe f = instrumentRecipe(sound);
+    // A whole kit darkened as far as a pad would muffle its hits 5 dB and more: its filter
+    // stays open above 65.
+    StyleRecipe style = styleRecipe;
+    if (sound.drumKit)
+        style.cutoff = int8_t(std::max<int>(style.cutoff, std::min<int>(0, kKitCutoffFloor - f.cutoff)));
     // An overdrive evens out the levels it is fed: the velocity response widens to keep
     // the sound's dynamic range.
     const InsertEffect insert = style.insert.type ? style.insert : f.insert;
     if (insert.type == kOverdrive) f.velocityToAmp = int8_t(std::min(99, f.velocityToAmp + 15));
-    const InstrumentRecipe* instrument = instrumentOf(sound.generalProgram, sound.drumKit);
+    const InstrumentRecipe* instrument = instrumentOf(sound.soundFontBank, sound.generalProgram);
     // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.
     const int instrumentDetune = instrument && !layer ? instrument->detune : 0;
     if (instrumentDetune) layer = &sound;
@@ -181,7 +188,8 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     return program;
 }
 
-ProgramRecord designDrumProgram(const std::string& name, int kit, bool room) {
+ProgramRecord designDrumProgram(const std::string& name, int kit, bool room, uint8_t level, uint8_t insert,
+                                uint8_t wet) {
     ProgramRecord program = initProgramTemplate();
     uint8_t* p = program.bytes();
     setRecordName(p, name);
@@ -190,15 +198,15 @@ ProgramRecord designDrumProgram(const std::string& name, int kit, bool room) {
     p[kOsc1Number] = uint8_t(kit); // a drums program names its kit here
     p[kResonance] = p[kResonance + kOsc2Block] = kResonanceOff;
     p[kBendRange] = 0;
-    // The equalizer, or a room for a kit of the Room style.
-    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? 4 : 20, 0, room ? 20 : 0, 0);
+    // The theme's effect, or a room for a kit of the Room style.
+    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? 4 : insert, 0, room ? 20 : wet, 0);
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
     // Held at full level; a long release lets cymbals ring out their own decay after short hits.
     const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 85};
     std::memcpy(p + kVdaEg, eg, sizeof eg);
     p[kVdaVelocityToIntensity] = uint8_t(int8_t(75));
     p[kCutoff] = 99;
-    p[kOscLevel] = 60; // a kit's hits are peak-normalised one by one: louder than held sounds
+    p[kOscLevel] = level; // a kit's hits are peak-normalised one by one: louder than held sounds
     writeLe16(p + kInstrumentWord, kDrumsHit);
     writeLe16(p + kCharacterWord, kAcoustic);
     return program;

@@ -16,15 +16,18 @@ struct SoundRef {
     int source = 0;
     int number = 0;
     int generalProgram = 0; // what it was sampled from
-    bool drumKit = false;   // a whole kit, one sample per key
+    int soundFontBank = 0;  // its SoundFont bank: 0 a general program, 8 or 16 a variant
+    bool drumKit = false;   // a whole kit, one sample per key (SoundFont bank 128)
     std::string name;       // as the sound tables name it (at most 10 characters)
 };
 
 // The program of a sound in a style; layer, when given, plays on OSC 2.
 zem::ProgramRecord designProgram(const std::string& name, const SoundRef& sound, const StyleRecipe& style,
                                  const SoundRef* layer);
-// A drums program playing kit `kit` of its bank, in a room reverb when `room`.
-zem::ProgramRecord designDrumProgram(const std::string& name, int kit, bool room);
+// A drums program playing kit `kit` of its bank at the theme's level, through the theme's
+// insert effect, or a room reverb when `room`.
+zem::ProgramRecord designDrumProgram(const std::string& name, int kit, bool room, uint8_t level,
+                                     uint8_t insert, uint8_t wet);
 // Writes the insert block of a program (or the two slots of a master block) with the
 // effect types' initial knob values and levels.
 void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2, uint8_t wet1, uint8_t wet2);

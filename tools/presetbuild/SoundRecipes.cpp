@@ -3,6 +3,7 @@
 #include "tools/presetbuild/SoundRecipes.h"
 
 #include <iterator>
+#include <string>
 
 namespace presetbuild {
 
@@ -23,7 +24,7 @@ constexpr uint8_t kNone = 0, kHall = 1, kConcertHall = 3, kRoom = 4, kLiveStage 
 //   vibrato rate, delay, auto depth, wheel depth, insert {type, wet}, mono, complement GM program, tag
 const FamilyRecipe kFamilies[] = {
     {"Piano",      0,   3,  "Piano", kPiano,      kAcoustic,
-     {0, 99, 55, 70, 70, 0, 38},  {0, 99, 50, 55, 60, 30, 35}, 62, 45, 30, 50, 79,
+     {0, 99, 60, 80, 82, 0, 38},  {0, 99, 50, 55, 60, 30, 35}, 62, 45, 30, 50, 79,
      60, 0, 0, 5, {kHall, 18}, false, 48, "Str"},
     {"E.Piano",    4,   5,  "Keys",  kKeyboard,   kElectric,
      {0, 99, 50, 60, 65, 0, 30},  {0, 99, 40, 50, 50, 25, 30}, 58, 40, 20, 45, 75,
@@ -80,11 +81,11 @@ const FamilyRecipe kFamilies[] = {
      {6, 99, 25, 90, 30, 85, 18}, {8, 99, 30, 70, 30, 65, 18}, 58, 35, 15, 40, 68,
      55, 40, 1, 5, {kRoom, 16}, false, 48, "Str", 85},
     {"Pipe",      72,  79,  "Wind",  kWoodwind,   kAcoustic | kSoft,
-     {10, 99, 25, 92, 30, 88, 22},{10, 99, 30, 75, 30, 70, 20}, 62, 25, 10, 30, 63,
-     55, 40, 1, 5, {kHall, 21}, false, 89, "Pad", 90},
+     {10, 99, 25, 92, 30, 88, 22},{10, 99, 30, 75, 30, 70, 20}, 62, 25, 10, 30, 69,
+     55, 40, 1, 5, {kHall, 21}, false, 89, "Pad"},
     {"Lead",      80,  87,  "Lead",  kSynthLead,  kSynthesized | kSolo,
-     {0, 99, 20, 90, 30, 85, 15}, {0, 99, 35, 60, 40, 55, 15}, 55, 55, 20, 40, 63,
-     60, 35, 1, 5, {kDelay, 18}, true, 81, "Saw", 95},
+     {0, 99, 20, 90, 30, 85, 15}, {0, 99, 35, 60, 40, 55, 15}, 55, 55, 20, 40, 69,
+     60, 35, 1, 5, {kDelay, 18}, true, 81, "Saw"},
     {"Pad",       88,  95,  "Pad",   kSynthPad,   kSynthesized | kSlow,
      {45, 99, 50, 95, 50, 92, 65},{50, 99, 55, 85, 50, 80, 60}, 50, 30, 10, 20, 59,
      45, 50, 0, 5, {kChorus, 35}, false, 48, "Str"},
@@ -118,6 +119,14 @@ constexpr Envelope kPluck = {0, 99, 45, 45, 55, 0, 30};
 constexpr Envelope kHeld = {0, 99, 0, 99, 0, 99, 35};
 // A synth pad played like a keyboard: quick attack, a body that settles.
 constexpr Envelope kPolyKeys = {2, 99, 40, 85, 45, 80, 40};
+// A struck or plucked pad that dies away by itself (Atmosphere): a quick attack, which the
+// styles keep, and a long fall to a quiet hold.
+constexpr Envelope kStruckPad = {0, 99, 55, 80, 65, 45, 55};
+// An electric piano held down: the tine's strike falls to a quiet hum that stays while the
+// key is held, instead of dying away like an acoustic piano's string.
+constexpr Envelope kHeldTine = {0, 99, 50, 65, 70, 30, 30};
+// The second electric piano's bell-like tine rings on longer and holds louder.
+constexpr Envelope kHeldBell = {0, 99, 55, 80, 75, 65, 30};
 
 // clang-format off
 //   GM program, amp EG, cutoff, attack, release, insert {type, wet}, detune[, level, auto vibrato]
@@ -125,31 +134,65 @@ const InstrumentRecipe kInstruments[] = {
     {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
     {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
     {3,   nullptr,     5,   0,  -5, {kRoom, 18},    18},  // Honky-tonk: detuned unison, a small room
-    {5,   nullptr,     8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: chorus rather than tremolo
+    {4,   &kHeldTine,  0,   0,   0, {kNone, 0},      0},  // E.Piano 1: held, the tine hums on
+    {5,   &kHeldBell,  8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: the same, chorus rather than tremolo
     {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi
     {17,  nullptr,     8,   0,   0, {kRotary, 30},   0},  // Percussive organ
     {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
     {19,  nullptr,     0,   5,  15, {kConcertHall, 45}, 0}, // Church organ: the hall
     {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
-    {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Glockenspiel: 3 dB under its family
+    {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 45},  // Glockenspiel: 7 dB under its family
+    {14,  nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Tubular bells: 3 dB under their family
     {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0, 70},  // Muted guitar: 3 dB under its family
     {31,  nullptr,    10,   0,  10, {kHall, 24},     0},  // Harmonics
     {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
     {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
     {44,  nullptr,     0,   0,   0, {kTremolo, 40},  0},  // Tremolo strings
-    {45,  &kPluck,     5,   0,   0, {kHall, 24},     0},  // Pizzicato
+    {45,  &kPluck,     5,   0,   0, {kHall, 24},     0, 70},  // Pizzicato: 3 dB under the bowed strings
     {49,  nullptr,    -8,  30,  10, {kConcertHall, 40}, 0}, // Slow strings
     {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
     {63,  nullptr,   -15,  10,   0, {kEnsemble, 35}, 0},  // Synth brass 2
+    {72,  nullptr,     0,   0,   0, {kEq, 0},        0},  // Piccolo: dry
     {78,  nullptr,     0,   0,   0, {kNone, 0},      0, 99, 0}, // Whistle: the recording's own vibrato
+    {82,  nullptr,     0,   0,   0, {kNone, 0},      0, 75},  // Calliope: 2.5 dB under its family
     {87,  nullptr,   -10,   0,   0, {kNone, 0},      7},  // Bass and lead: darker, doubled
     {89,  nullptr,   -15,   5,   5, {kHall, 28},     0},  // Warm pad: dark, a hall
     {90,  &kPolyKeys, 10,   0,   0, {kChorus, 35},  10},  // Polysynth: played like keys
     {91,  nullptr,   -12,   0,   5, {kEnsemble, 40}, 0},  // Space voice: darker, an ensemble
     {94,  nullptr,    -5,  15,  15, {kEnsemble, 45}, 0},  // Halo pad: a slow swell
     {95,  nullptr,     5,  10,   5, {kFlanger, 40},  0},  // Sweep pad
+    {99,  &kStruckPad, 0,   0,   0, {kNone, 0},      0},  // Atmosphere: struck, it dies away
+    {103, nullptr,     0,   0,   0, {kNone, 0},      6},  // Star theme: a detuned pair, fuller
+    {116, nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Taiko: 3 dB under its family
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
+};
+
+// The variant presets that differ from their general program in the way their names say.
+// (program is the variant's SoundFont bank * 128 + program.)
+const InstrumentRecipe kVariantInstruments[] = {
+    {8 * 128 + 4, &kHeldTine,  0,   0,   0, {kChorus, 35},  12},  // Detuned E.Piano 1: a detuned pair
+    {8 * 128 + 5, &kHeldBell,  8,   0,   0, {kEnsemble, 40}, 12}, // Detuned E.Piano 2
+    {8 * 128 + 28, &kPluck,    0,   0, -10, {kChorus, 25},  0},   // Funk guitar: muted, as loud as its family
+};
+
+// Sounds of the set that sit louder than the rest of their family, by catalog name, and
+// the OSC level that evens them out (source 1's three-zone piano plays a sample 5 dB over
+// the full piano's at middle C).
+struct SoundLevel {
+    const char* name;
+    uint8_t level;
+};
+constexpr SoundLevel kSoundLevels[] = {{"Piano 2", 60}};
+
+// Whole kits played one sample per key, by SoundFont kit program: each has a room, an
+// envelope and a colour of its own, as its name says (many share their samples).
+const InstrumentRecipe kKitInstruments[] = {
+    {8,  nullptr,      0,   0,  10, {kRoom, 32},       0},       // Room: a bigger room
+    {16, nullptr,      8,   0,   0, {kEarly1, 40},     0},       // Power: bright, close reflections
+    {32, nullptr,     -8,   0,  -8, {kHall, 16},       0},       // Jazz: warm, a small hall
+    {40, nullptr,    -15,   0,   5, {kRoom, 22},       0},       // Brush: dark and soft
+    {48, nullptr,     -5,   0,  20, {kConcertHall, 32}, 0},      // Orchestra: the concert hall
 };
 // clang-format on
 
@@ -193,18 +236,21 @@ const KitStyle kKitStyles[] = {
 const int kKitStyleCount = int(std::size(kKitStyles));
 
 // Combinations as a player sets them up: layers with the second sound behind the first,
-// splits with the bass under the main sound (both centred, the bass at full level),
+// splits with the bass under the main sound (both about centred, the bass at full level;
+// a few pan steps off the centre where the master effects lean the other way),
 // velocity layers that add a sound of the same kind on top of a continuing one, softer
 // (no level jump), stacks
-// of three to eight tracks. Levels are linear: 45 sits about 7 dB behind 99.
+// of three to eight tracks. Levels are linear: 45 sits about 7 dB behind 99. The main
+// sound's level evens out the kinds: a stack that adds layers under it sits lower, a
+// split's middle part, alone at middle C, higher.
 //   role, level, transpose, key bottom, key top, velocity bottom, pan
 const CombinationRecipe kCombinationRecipes[] = {
     {CombinationKind::Layer, '+', kHall, kChorus, 2,
-     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Behind, 45, 0, 0, 127, 1, 50}}},
+     {{Role::Lead, 90, 0, 0, 127, 1, 50}, {Role::Behind, 41, 0, 0, 127, 1, 50}}},
     {CombinationKind::Split, '/', kRoom, kDelay, 2,
-     {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50}}},
-    {CombinationKind::VelocitySwitch, '>', kConcertHall, kEnsemble, 2,
-     {{Role::Lead, 99, 0, 0, 127, 1, 50}, {Role::Alike, 24, 0, 0, 127, 100, 50}}},
+     {{Role::Bass, 99, 0, 0, 59, 1, 49}, {Role::Lead, 93, 0, 60, 127, 1, 48}}},
+    {CombinationKind::VelocitySwitch, '>', kConcertHall, kNone, 2,
+     {{Role::Lead, 78, 0, 0, 127, 1, 50}, {Role::Alike, 15, 0, 0, 127, 100, 50}}},
     {CombinationKind::Stack, '&', kLiveStage, kDelay, 3,
      {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 47},
       {Role::Bright, 30, 12, 0, 127, 1, 53}}},
@@ -212,25 +258,37 @@ const CombinationRecipe kCombinationRecipes[] = {
      {{Role::Bass, 99, 0, 0, 59, 1, 50}, {Role::Lead, 85, 0, 60, 127, 1, 50},
       {Role::Behind, 40, 0, 60, 127, 1, 50}, {Role::Behind, 30, 0, 0, 59, 1, 50}}},
     {CombinationKind::Stack, '&', kConcertHall, kDelay, 8,
-     {{Role::Bass, 99, 0, 0, 47, 1, 50}, {Role::Lead, 80, 0, 48, 127, 1, 50},
-      {Role::Behind, 38, 0, 48, 127, 1, 40}, {Role::Behind, 34, 0, 48, 127, 1, 60},
-      {Role::Bright, 28, 12, 60, 127, 1, 55}, {Role::Alike, 24, 0, 48, 127, 100, 45},
-      {Role::Behind, 26, -12, 48, 127, 1, 50}, {Role::Bright, 26, 0, 72, 127, 1, 50}}},
-    {CombinationKind::Stack, '&', kRoom, kEnsemble, 3,
-     {{Role::Other, 80, 0, 0, 127, 1, 50}, {Role::Other, 45, -12, 0, 127, 1, 50},
-      {Role::Behind, 35, 0, 0, 127, 1, 50}}},
-    {CombinationKind::Split, '/', kLiveStage, kChorus, 3,
-     {{Role::Bass, 99, 0, 0, 54, 1, 50}, {Role::Behind, 70, 0, 55, 71, 1, 50},
-      {Role::Bright, 80, 0, 72, 127, 1, 50}}},
+     {{Role::Bass, 90, 0, 0, 47, 1, 50}, {Role::Lead, 68, 0, 48, 127, 1, 50},
+      {Role::Behind, 32, 0, 48, 127, 1, 40}, {Role::Behind, 29, 0, 48, 127, 1, 60},
+      {Role::Bright, 24, 12, 60, 127, 1, 55}, {Role::Alike, 16, 0, 48, 127, 100, 45},
+      {Role::Behind, 22, -12, 48, 127, 1, 50}, {Role::Bright, 22, 0, 72, 127, 1, 50}}},
+    {CombinationKind::Stack, '&', kHall, kEnsemble, 3,
+     {{Role::Other, 76, 0, 0, 127, 1, 50}, {Role::Other, 43, -12, 0, 127, 1, 50},
+      {Role::Behind, 33, 0, 0, 127, 1, 50}}},
+    {CombinationKind::Split, '/', kHall, kNone, 3,
+     {{Role::Bass, 86, 0, 0, 54, 1, 50}, {Role::Behind, 80, 0, 55, 71, 1, 50},
+      {Role::Bright, 78, 0, 72, 127, 1, 50}}},
 };
 const int kCombinationRecipeCount = int(std::size(kCombinationRecipes));
 // clang-format on
 
-const InstrumentRecipe* instrumentOf(int generalProgram, bool drumKitMultisound) {
-    if (drumKitMultisound) return nullptr;
+const InstrumentRecipe* instrumentOf(int soundFontBank, int program) {
+    if (soundFontBank == 128) {
+        for (const auto& i : kKitInstruments)
+            if (i.program == program) return &i;
+        return nullptr;
+    }
+    for (const auto& i : kVariantInstruments)
+        if (i.program == soundFontBank * 128 + program) return &i;
     for (const auto& i : kInstruments)
-        if (i.program == generalProgram) return &i;
+        if (i.program == program) return &i;
     return nullptr;
+}
+
+uint8_t soundLevel(const std::string& name) {
+    for (const auto& l : kSoundLevels)
+        if (name == l.name) return l.level;
+    return 99;
 }
 
 const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound) {

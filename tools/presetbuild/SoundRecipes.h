@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace presetbuild {
 
@@ -113,8 +114,11 @@ struct CombinationRecipe {
 };
 
 const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound);
-// The instrument's own changes to its family, or null.
-const InstrumentRecipe* instrumentOf(int generalProgram, bool drumKitMultisound);
+// The instrument's own changes to its family, or null: by SoundFont bank and program (a
+// variant preset, else its general program; bank 128 a whole kit).
+const InstrumentRecipe* instrumentOf(int soundFontBank, int program);
+// The OSC level (0-99, linear) that evens out a sound of the set louder than its family.
+uint8_t soundLevel(const std::string& name);
 extern const StyleRecipe kStyles[];
 extern const int kStyleCount;
 extern const KitStyle kKitStyles[];
