@@ -73,10 +73,10 @@ const FamilyRecipe kFamilies[] = {
      50, 0, 0, 0, {kHall, 21}, false, 48, "Str"},
     {"Brass",     56,  61,  "Brass", kBrass,      kAcoustic | kOrchestral,
      {8, 99, 25, 90, 30, 85, 20}, {10, 99, 30, 70, 35, 65, 20}, 50, 45, 20, 50, 71,
-     55, 40, 1, 5, {kRoom, 16}, false, 48, "Str", 90},
+     55, 40, 1, 5, {kRoom, 16}, false, 48, "Str"},
     {"Syn Brass", 62,  63,  "Brass", kBrass,      kSynthesized | kFat,
      {5, 99, 30, 85, 30, 80, 22}, {5, 99, 35, 60, 35, 50, 20}, 45, 60, 15, 50, 63,
-     55, 0, 0, 5, {kChorus, 30}, false, 81, "Saw"},
+     55, 0, 0, 5, {kEnsemble, 30}, false, 81, "Saw"},
     {"Reed",      64,  71,  "Wind",  kWoodwind,   kAcoustic | kSolo,
      {6, 99, 25, 90, 30, 85, 18}, {8, 99, 30, 70, 30, 65, 18}, 58, 35, 15, 40, 68,
      55, 40, 1, 5, {kRoom, 16}, false, 48, "Str", 85},
@@ -142,8 +142,9 @@ const InstrumentRecipe kInstruments[] = {
     {19,  nullptr,     0,   5,  15, {kConcertHall, 45}, 0}, // Church organ: the hall
     {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
     {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 45},  // Glockenspiel: 7 dB under its family
+    {12,  nullptr,     0,   0,   0, {kNone, 0},      0, 80},  // Marimba: 2 dB under its family
     {14,  nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Tubular bells: 3 dB under their family
-    {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0, 70},  // Muted guitar: 3 dB under its family
+    {28,  &kPluck,   -12,   0, -10, {kEq, 0},        0, 60},  // Muted guitar: 4 dB under its family
     {31,  nullptr,    10,   0,  10, {kHall, 24},     0},  // Harmonics
     {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
     {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
@@ -161,9 +162,10 @@ const InstrumentRecipe kInstruments[] = {
     {90,  &kPolyKeys, 10,   0,   0, {kChorus, 35},  10},  // Polysynth: played like keys
     {91,  nullptr,   -12,   0,   5, {kEnsemble, 40}, 0},  // Space voice: darker, an ensemble
     {94,  nullptr,    -5,  15,  15, {kEnsemble, 45}, 0},  // Halo pad: a slow swell
-    {95,  nullptr,     5,  10,   5, {kFlanger, 40},  0},  // Sweep pad
+    {95,  nullptr,     5,  10,   5, {kFlanger, 30},  0},  // Sweep pad
     {99,  &kStruckPad, 0,   0,   0, {kNone, 0},      0},  // Atmosphere: struck, it dies away
     {103, nullptr,     0,   0,   0, {kNone, 0},      6},  // Star theme: a detuned pair, fuller
+    {110, nullptr,     0,   0,   0, {kEq, 0},        0},  // Fiddle: close and dry, as loud as its family
     {116, nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Taiko: 3 dB under its family
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
 };
@@ -246,11 +248,11 @@ const int kKitStyleCount = int(std::size(kKitStyles));
 //   role, level, transpose, key bottom, key top, velocity bottom, pan
 const CombinationRecipe kCombinationRecipes[] = {
     {CombinationKind::Layer, '+', kHall, kChorus, 2,
-     {{Role::Lead, 90, 0, 0, 127, 1, 50}, {Role::Behind, 41, 0, 0, 127, 1, 50}}},
+     {{Role::Lead, 95, 0, 0, 127, 1, 50}, {Role::Behind, 43, 0, 0, 127, 1, 50}}},
     {CombinationKind::Split, '/', kRoom, kDelay, 2,
-     {{Role::Bass, 99, 0, 0, 59, 1, 49}, {Role::Lead, 93, 0, 60, 127, 1, 48}}},
+     {{Role::Bass, 99, 0, 0, 59, 1, 49}, {Role::Lead, 99, 0, 60, 127, 1, 48}}},
     {CombinationKind::VelocitySwitch, '>', kConcertHall, kNone, 2,
-     {{Role::Lead, 78, 0, 0, 127, 1, 50}, {Role::Alike, 15, 0, 0, 127, 100, 50}}},
+     {{Role::Lead, 74, 0, 0, 127, 1, 50}, {Role::Alike, 14, 0, 0, 127, 100, 50}}},
     {CombinationKind::Stack, '&', kLiveStage, kDelay, 3,
      {{Role::Lead, 85, 0, 0, 127, 1, 50}, {Role::Behind, 40, 0, 0, 127, 1, 47},
       {Role::Bright, 30, 12, 0, 127, 1, 53}}},
