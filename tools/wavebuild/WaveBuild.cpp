@@ -2,6 +2,7 @@
 // pair: the scrambled wave data file and the C++ source of the multisound, zone,
 // drum-sound, name and category tables. Same SoundFont in, same bytes out.
 //   wavebuild <soundfont.sf2> <v9pl.dat> <GeneratedSoundTables.cpp>
+#include "tools/wavebuild/PitchReading.h"
 #include "tools/wavebuild/RegionBuilder.h"
 #include "tools/wavebuild/SoundCatalog.h"
 #include "tools/wavebuild/SoundFontReader.h"
@@ -33,8 +34,10 @@ constexpr double kDrumSeconds = 8.0;           // longest drum sound
 constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
 constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
-constexpr int kMaxRetune = 60; // cents a measured fundamental may correct the tuning by
-constexpr int kMaxDown = 5;    // semitones a merged zone may play its sample below its root
+constexpr int kMaxRetune = 60;   // cents a measured fundamental may correct the tuning by
+constexpr int kMaxReadDown = 24; // semitones below its root a zone's pitch is read at
+constexpr double kInTune = 6.0;  // cents every reading of a zone in tune lies within
+constexpr int kMaxDown = 5;      // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -468,6 +471,53 @@ int16_t melodicPitchOffset(const ZoneDraft& z, const Region& r) {
     return int16_t(std::lround(measured));
 }
 
+// Whether the General MIDI program holds its notes (bowed, blown, sung, an organ, a lead,
+// a pad) rather than letting them decay (struck and plucked instruments, the pizzicato).
+bool heldInstrument(int program) {
+    return (program >= 16 && program <= 23) || (program >= 40 && program <= 44) ||
+           (program >= 48 && program <= 54) || (program >= 56 && program <= 103);
+}
+
+// The pitch offset of a melodic zone over keys [low, top], read as it plays: the region
+// played at the C keys from C2 to C7 inside its keys (at its root, or the nearest key it
+// plays, where it has none), over a held note's window where the instrument holds its
+// notes and its sample loops, else a struck note's, each read against its key with the
+// SoundFont's tuning; the offset then centres the readings, so that the worst key is the
+// least out of tune. A sample's pitch changes as it plays (a plucked string drifts as it
+// decays, a voice glides into its note) and the key's transposition stretches or squeezes
+// that course, so the one pitch of the sample does not say how it sounds where it is
+// played. Where no key reads a pitch, or the readings ask for more than kMaxRetune cents,
+// the sample's measured fundamental decides as melodicPitchOffset does; so it does where
+// every reading lies within kInTune cents of it. A key far below the root (an organ's
+// one sample over the keyboard) reads the attack stretched out and its partials crowded
+// together, and is not read.
+int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r) {
+    const int16_t tuned = pitchOffset(z.tuneCents, r);
+    const int16_t measured = melodicPitchOffset(z, r);
+    std::vector<int> keys;
+    for (int key = 36; key <= 96; key += 12)
+        if (key >= low && key <= z.top && key >= z.root - kMaxReadDown) keys.push_back(key);
+    if (keys.empty()) keys.push_back(std::clamp(z.root, low, z.top));
+    const PitchWindow window = held && r.loop ? kHeldWindow : kStruckWindow;
+    double lo = 1e9, hi = -1e9;
+    for (int key : keys) {
+        const double c = readCents(r, key, 128 * (key - z.root) - tuned, window);
+        if (std::getenv("WAVEBUILD_READINGS"))
+            std::printf("reading root=%d top=%d tuned=%d key=%d held=%d cents=%.1f\n", z.root, z.top,
+                        int(tuned), key, int(held && r.loop), c);
+        if (std::isnan(c)) continue;
+        lo = std::min(lo, c), hi = std::max(hi, c);
+    }
+    if (lo > hi) return measured;
+    // Readings against the measured fundamental's offset: where they all lie within
+    // kInTune cents, that offset stands.
+    const double shift = (measured - tuned) / 1.28;
+    if (std::max(std::fabs(lo - shift), std::fabs(hi - shift)) <= kInTune) return measured;
+    const double centre = 0.5 * (lo + hi);
+    if (std::fabs(centre) > kMaxRetune) return measured;
+    return int16_t(std::clamp<long>(tuned + std::lround(centre * 1.28), -32768, 32767));
+}
+
 bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     std::vector<std::vector<MultisoundDraft>> multisounds(kSoundSourceCount);
     std::vector<std::vector<DrumDraft>> drums(kSoundSourceCount);
@@ -509,6 +559,36 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
 
     if (!buildRegions()) return false;
 
+    // Every melodic zone's pitch offset, read at the keys it plays (in parallel: a reading
+    // plays the region for up to two and a half seconds). Zones of the same region over
+    // the same keys read once.
+    std::map<std::tuple<int, int, int, int, int, bool>, int16_t> offsets;
+    for (int s = 0; s < kSoundSourceCount; ++s)
+        for (const MultisoundDraft& m : multisounds[size_t(s)])
+            for (size_t i = 0; i < m.zones.size(); ++i) {
+                const ZoneDraft& z = m.zones[i];
+                if (z.fixedKey >= 0) continue;
+                const int low = i == 0 ? 0 : m.zones[i - 1].top + 1;
+                offsets[{z.region, z.root, z.tuneCents, low, z.top, heldInstrument(m.pick.program)}] = 0;
+            }
+    {
+        std::vector<std::pair<const std::tuple<int, int, int, int, int, bool>, int16_t>*> tasks;
+        for (auto& entry : offsets) tasks.push_back(&entry);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next++) < tasks.size();) {
+                const auto& [region, root, cents, low, top, held] = tasks[i]->first;
+                ZoneDraft z;
+                z.region = region, z.root = root, z.tuneCents = cents, z.top = top;
+                tasks[i]->second = zonePitchOffset(z, low, held, regions_[size_t(region)]);
+            }
+        };
+        std::vector<std::thread> threads;
+        const unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+        for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
+        for (std::thread& t : threads) t.join();
+    }
+
     // Wave data: the regions one after another, each with its guard.
     std::vector<int16_t> wave;
     std::vector<uint32_t> regionStart(regions_.size());
@@ -545,7 +625,10 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 zr.topKey = int8_t(z.top);
                 zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
                 zr.level = 0; // loudness is balanced in the wave data: the level control keeps its range
-                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r) : melodicPitchOffset(z, r);
+                const int low = &z == &m.zones.front() ? 0 : (&z - 1)->top + 1;
+                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r)
+                                                 : offsets.at({z.region, z.root, z.tuneCents, low, z.top,
+                                                               heldInstrument(m.pick.program)});
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
                 zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
