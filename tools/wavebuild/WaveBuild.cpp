@@ -34,7 +34,8 @@ constexpr double kDrumSeconds = 8.0;           // longest drum sound
 constexpr double kTargetRms = 0.1;             // loudness of a sample's first second (-20 dBFS)
 constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
-constexpr int kMaxRetune = 60;   // cents a measured fundamental may correct the tuning by
+constexpr int kMaxRetune = 60; // cents a measured fundamental may correct the tuning by
+constexpr int kMiddleC = 60;
 constexpr int kMaxReadDown = 24; // semitones below its root a zone's pitch is read at
 constexpr double kInTune = 6.0;  // cents every reading of a zone in tune lies within
 constexpr int kMaxDown = 5;      // semitones a merged zone may play its sample below its root
@@ -45,6 +46,7 @@ struct ZoneDraft {
     int tuneCents = 0;
     int region = -1;
     int fixedKey = -1; // fixed-pitch zone: the kit key whose pitch it keeps
+    int lastKey = 127; // the highest key the SoundFont's preset plays
 };
 
 struct MultisoundDraft {
@@ -219,17 +221,90 @@ bool checkTuning(const SoundFontReader& font, std::string& error) {
     return true;
 }
 
+// Samples whose sound lies away from the pitch their root and tuning give, with the cents
+// added to their tuning and a preset and key that play each. A guitar's harmonics sound
+// two octaves above the fretted note their roots name; taken an octave down they sound an
+// octave above the key, in the register of a harmonic, where the key's own period holds
+// them (two octaves up, three periods of the harmonic fall within one of a fourth above
+// the key, and the note reads a fourth sharp).
+struct SampleCorrection {
+    int bank, program, key;
+    const char* sample;
+    int cents;
+};
+constexpr SampleCorrection kSampleCorrections[] = {
+    {0, 31, 28, "Harmonics 7", -1200},  {0, 31, 33, "Harmonics 8", -1200},  {0, 31, 38, "Harmonics 9", -1200},
+    {0, 31, 43, "Harmonics 10", -1200}, {0, 31, 50, "Harmonics 3", -1200},  {0, 31, 55, "Harmonics 4", -1200},
+    {0, 31, 58, "Harmonics 5", -1200},  {0, 31, 64, "Harmonics 6", -1200},  {0, 31, 40, "Harmonics 1", -1200},
+    {0, 31, 44, "Harmonics 2", -1200},  {0, 31, 46, "Harmonics 11", -1200},
+};
+
+// Presets that layer a pitched sound over a sound without one (wind, a sparkling noise
+// loop) on the same keys: the pitched layer plays, so the key sounds its note.
+struct PitchedLayer {
+    int bank, program, key;
+    const char* sample;
+};
+constexpr PitchedLayer kPitchedLayers[] = {
+    {0, 96, 60, "Halo Pad(L)"}, // Ice Rain: the pad under the sparkle loop
+    {0, 101, 60, "Vox C4"},     // Goblin: the voice under the wind
+};
+
+const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
+    for (const SfZone& z : p.zones)
+        if (key >= z.keyLow && key <= z.keyHigh && z.velLow <= kVelocity && kVelocity <= z.velHigh &&
+            font.samples()[size_t(z.sample)].name == sample)
+            return &z;
+    return nullptr;
+}
+
+int sampleCorrection(const SoundFontReader& font, const SfZone& z) {
+    for (const SampleCorrection& c : kSampleCorrections)
+        if (font.samples()[size_t(z.sample)].name == c.sample) return c.cents;
+    return 0;
+}
+
+// Every sample of the two tables plays in its preset at its key.
+bool checkSampleTables(const SoundFontReader& font, std::string& error) {
+    auto missing = [&](int bank, int program, int key, const char* sample) {
+        const SfPreset* p = font.preset(bank, program);
+        if (p && namedZone(font, *p, key, sample)) return false;
+        error = std::string("sample tables: no \"") + sample + "\" at key " + std::to_string(key) +
+                " of preset " + std::to_string(bank) + ":" + std::to_string(program);
+        return true;
+    };
+    for (const SampleCorrection& c : kSampleCorrections)
+        if (missing(c.bank, c.program, c.key, c.sample)) return false;
+    for (const PitchedLayer& l : kPitchedLayers)
+        if (missing(l.bank, l.program, l.key, l.sample)) return false;
+    return true;
+}
+
 std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
     std::vector<ZoneDraft> out;
     const SfPreset* p = font_.preset(pick.bank, pick.program);
     if (!p) p = font_.preset(0, pick.program);
     if (!p) return out;
+    const char* pitchedLayer = nullptr;
+    for (const PitchedLayer& l : kPitchedLayers)
+        if (l.bank == p->bank && l.program == p->program) pitchedLayer = l.sample;
     // One zone per key split of the velocity layer, walking the keyboard upward.
     const SfZone* current = nullptr;
+    std::vector<SfZone> corrected; // zones whose sample's tuning is corrected, kept while drafting
+    corrected.reserve(128);
+    int lastKey = 0;
     for (int key = 0; key < 128; ++key) {
         const SfZone* partner = nullptr;
         const SfZone* z = layerZone(*p, key, &partner);
+        if (const SfZone* named = pitchedLayer ? namedZone(font_, *p, key, pitchedLayer) : nullptr)
+            z = named, partner = nullptr;
         if (z == nullptr) continue;
+        lastKey = key;
+        if (const int cents = sampleCorrection(font_, *z)) {
+            corrected.push_back(*z);
+            corrected.back().tuneCents += cents;
+            z = &corrected.back();
+        }
         if (current && z->sample == current->sample && z->root == current->root &&
             z->tuneCents == current->tuneCents && z->start == current->start &&
             z->loopStart == current->loopStart) {
@@ -246,6 +321,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         out.push_back(d);
     }
     for (ZoneDraft& d : out) {
+        d.lastKey = lastKey;
         // Whole semitones of the tuning move the root; the rest stays as cents.
         const int shift = int(std::lround(d.tuneCents / 100.0));
         d.root = std::clamp(d.root - shift, 0, 127);
@@ -317,8 +393,16 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
             kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
         kept.push_back(z);
     }
-    if (!kept.empty())
-        kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
+    // The last zone reaches kMaxRoot above its root, up to the preset's own highest key: an
+    // instrument the SoundFont stops (a muted guitar at C6) stays silent above it. Middle C
+    // sounds on every multisound (a contrabass's ends below it).
+    if (!kept.empty()) {
+        ZoneDraft& last = kept.back();
+        const int low = kept.size() > 1 ? kept[kept.size() - 2].top + 1 : 0;
+        last.top = std::min(127, std::max(last.top, last.root + kMaxRoot));
+        if (last.fixedKey < 0)
+            last.top = std::max({low, last.root, kMiddleC, std::min(last.top, last.lastKey)});
+    }
     // A zone cut back below the one before it has no keys left.
     zones.clear();
     for (const ZoneDraft& z : kept)
@@ -735,7 +819,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!checkTuning(font, error)) {
+    if (!checkTuning(font, error) || !checkSampleTables(font, error)) {
         std::fprintf(stderr, "wavebuild: %s\n", error.c_str());
         return 1;
     }
