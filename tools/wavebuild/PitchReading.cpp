@@ -87,6 +87,31 @@ double partialPower(const std::vector<float>& x, size_t a, const std::vector<dou
     return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
+// The first partial's frequency over the whole window, in cents against f: its strongest
+// frequency within 200 cents of `about`; NaN at the span's edge or where it carries less
+// than 1 % of the window's energy.
+double firstPartial(const std::vector<float>& x, double f, PitchWindow w, double about) {
+    const size_t a = std::min(x.size(), size_t(w.from * kRate)), b = std::min(x.size(), size_t(w.to * kRate));
+    if (b <= a + 64) return NAN;
+    const size_t n = b - a;
+    std::vector<double> hann(n);
+    double energy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        hann[i] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1));
+        energy += x[a + i] * hann[i] * x[a + i] * hann[i];
+    }
+    auto at = [&](double c) { return partialPower(x, a, hann, f * std::pow(2.0, c / 1200.0)); };
+    double best = about, bestPower = -1;
+    for (double c = about - 200; c <= about + 200; c += 5)
+        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+    const double coarse = best;
+    for (double c = coarse - 4; c <= coarse + 4; c += 1)
+        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+    if (std::fabs(best - about) >= 199 || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy)
+        return NAN;
+    return best;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return NAN;
     std::sort(v.begin(), v.end());
@@ -95,7 +120,7 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-double readCents(const Region& r, int key, int pitch, PitchWindow w) {
+double readCents(const Region& r, int key, int pitch, PitchWindow w, bool struck) {
     if (r.end < 64) return NAN;
     const double f = keyHz(key);
     const size_t window = size_t(std::max(3.0 * kRate / f, 0.02 * kRate));
@@ -116,8 +141,12 @@ double readCents(const Region& r, int key, int pitch, PitchWindow w) {
         if (hz > 0 && hz < f / 1.45) hz *= 2;
         if (hz > 0) track.push_back(1200.0 * std::log2(hz / f));
     }
-    const double centre = median(track);
-    if (std::isnan(centre)) return NAN;
+    const double coarse = median(track);
+    if (std::isnan(coarse)) return NAN;
+    // A struck or plucked note is read about its first partial over the whole window: a
+    // struck bar's inharmonic partials and fast decay pull YIN's period far off.
+    const double first = struck ? firstPartial(x, f, w, coarse) : NAN;
+    const double centre = std::isnan(first) ? coarse : first;
     // Frame by frame: each 50 ms frame's median of its first three partials that carry at
     // least 1 % of the strongest one's power (of two, the stronger), within 40 cents of
     // the coarse pitch; the median over the frames.

@@ -21,6 +21,7 @@ constexpr PitchWindow kStruckWindow{0.12, 0.6};
 
 // Cents against the key's equal-tempered frequency of the region played at `key` with
 // `pitch` (1/128 semitone against step 1.0 at the wave rate); NaN where no pitch reads.
-double readCents(const Region& r, int key, int pitch, PitchWindow window);
+// A struck note (its instrument lets it decay) is read about its first partial.
+double readCents(const Region& r, int key, int pitch, PitchWindow window, bool struck);
 
 } // namespace wavebuild

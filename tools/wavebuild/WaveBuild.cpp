@@ -585,7 +585,7 @@ int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r)
     const PitchWindow window = held && r.loop ? kHeldWindow : kStruckWindow;
     double lo = 1e9, hi = -1e9;
     for (int key : keys) {
-        const double c = readCents(r, key, 128 * (key - z.root) - tuned, window);
+        const double c = readCents(r, key, 128 * (key - z.root) - tuned, window, !(held && r.loop));
         if (std::getenv("WAVEBUILD_READINGS"))
             std::printf("reading root=%d top=%d tuned=%d key=%d held=%d cents=%.1f\n", z.root, z.top,
                         int(tuned), key, int(held && r.loop), c);
