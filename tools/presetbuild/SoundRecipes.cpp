@@ -124,7 +124,7 @@ constexpr Envelope kPolyKeys = {2, 99, 40, 85, 45, 80, 40};
 const InstrumentRecipe kInstruments[] = {
     {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
     {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
-    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    18},  // Honky-tonk: detuned unison, a small room
+    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    12},  // Honky-tonk: detuned unison, a small room
     {5,   nullptr,     8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: chorus rather than tremolo
     {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi
     {17,  nullptr,     8,   0,   0, {kRotary, 30},   0},  // Percussive organ
