@@ -511,11 +511,11 @@ double tuneCents(const Stereo& s, int key, double from, double to, bool struck) 
 // The pitch track a vibrato is read from: YIN's, less the frames it read an octave or a
 // fifth off (beyond 250 cents: a period of a second oscillator or of an organ's drawbars,
 // not a vibrato); the partial's track where YIN found too few periods (a struck bar, an
-// organ through its rotary) and for a struck or plucked sound, whose decaying inharmonic
-// partials and reverb move YIN's period while its first partial holds (a music box at C4
-// read 29 cents of vibrato by YIN where its first partial moves by 1 cent).
-std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to, bool struck) {
-    if (struck) return partialTrack(s, key, from, to);
+// organ through its rotary) and for a struck bar, whose decaying inharmonic partials and
+// reverb move YIN's period while its first partial holds (a music box at C4 read 29 cents
+// of vibrato by YIN where its first partial moves by 1 cent).
+std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to, bool bar) {
+    if (bar) return partialTrack(s, key, from, to);
     std::vector<double> cents;
     for (double c : pitchTrack(s, key, from, to))
         if (std::fabs(c) <= 250) cents.push_back(c);
@@ -542,6 +542,10 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // pitch is read about its first partial. A second, held sound layered on it (strings
     // under a guitar) has partials of its own.
     const bool struck = !sustaining && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
+    // A struck bar (the chromatic percussion, a kalimba, a steel drum): its vibrato is read
+    // from its first partial.
+    const bool bar = struck && ((generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
+                                generalProgram == 114);
 
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;
@@ -555,7 +559,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // It sounds where a tenth of a second of it (ten frames) stays within 30 dB of its
     // loudest: a struck bar that has died away to its last frames has none.
     const std::vector<double> autoTrack =
-        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4, struck) : std::vector<double>{};
+        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4, bar) : std::vector<double>{};
     const bool heldSounds = autoTrack.size() >= 10;
     const double autoVib = heldSounds ? vibratoDepth(autoTrack) : NAN;
     double tuneWorst = 0;
@@ -576,7 +580,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
         const std::vector<double> wheelTrack =
-            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95, struck) : std::vector<double>{};
+            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95, bar) : std::vector<double>{};
         wheelSounds = wheelTrack.size() >= 10;
         if (wheelSounds) wheelVib = vibratoDepth(wheelTrack);
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;

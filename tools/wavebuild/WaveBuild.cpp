@@ -36,9 +36,10 @@ constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 sampl
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
 constexpr int kMaxRetune = 60; // cents a measured fundamental may correct the tuning by
 constexpr int kMiddleC = 60;
-constexpr int kMaxReadDown = 24; // semitones below its root a zone's pitch is read at
-constexpr double kInTune = 6.0;  // cents every reading of a zone in tune lies within
-constexpr int kMaxDown = 5;      // semitones a merged zone may play its sample below its root
+constexpr int kMaxReadDown = 24;        // semitones below its root a zone's pitch is read at
+constexpr double kSteadyReading = 15.0; // cents the two halves of a reading agree within
+constexpr double kInTune = 9.0;         // cents every reading of a zone in tune lies within
+constexpr int kMaxDown = 5;             // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -393,14 +394,14 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
             kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
         kept.push_back(z);
     }
-    // The last zone reaches kMaxRoot above its root, up to the preset's own highest key: an
-    // instrument the SoundFont stops (a muted guitar at C6) stays silent above it. Middle C
-    // sounds on every multisound (a contrabass's ends below it).
+    // The last zone reaches kMaxRoot above its root; a one-shot's up to the preset's own
+    // highest key: a plucked note the SoundFont stops (a muted guitar at C6) would die away
+    // before it sounds, played that far above its root. Middle C sounds on every multisound.
     if (!kept.empty()) {
         ZoneDraft& last = kept.back();
         const int low = kept.size() > 1 ? kept[kept.size() - 2].top + 1 : 0;
         last.top = std::min(127, std::max(last.top, last.root + kMaxRoot));
-        if (last.fixedKey < 0)
+        if (last.fixedKey < 0 && !regionSources_[size_t(last.region)].loop)
             last.top = std::max({low, last.root, kMiddleC, std::min(last.top, last.lastKey)});
     }
     // A zone cut back below the one before it has no keys left.
@@ -585,16 +586,25 @@ int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r)
     const PitchWindow window = held && r.loop ? kHeldWindow : kStruckWindow;
     double lo = 1e9, hi = -1e9;
     for (int key : keys) {
-        const double c = readCents(r, key, 128 * (key - z.root) - tuned, window, !(held && r.loop));
-        if (std::getenv("WAVEBUILD_READINGS"))
-            std::printf("reading root=%d top=%d tuned=%d key=%d held=%d cents=%.1f\n", z.root, z.top,
-                        int(tuned), key, int(held && r.loop), c);
+        const int pitch = 128 * (key - z.root) - tuned;
+        const bool struck = !(held && r.loop);
+        const double c = readCents(r, key, pitch, window, struck);
+        // A struck note whose two halves read apart has no pitch to tune to (a pizzicato's
+        // body rings and drifts as it decays, and the program's envelope, not the sample,
+        // then decides which part the ear and the check hear most): the key is not read.
+        if (struck) {
+            const double mid = 0.5 * (window.from + window.to);
+            const double early = readCents(r, key, pitch, {window.from, mid}, struck);
+            const double late = readCents(r, key, pitch, {mid, window.to}, struck);
+            if (!(std::fabs(early - late) <= kSteadyReading)) continue;
+        }
         if (std::isnan(c)) continue;
         lo = std::min(lo, c), hi = std::max(hi, c);
     }
     if (lo > hi) return measured;
     // Readings against the measured fundamental's offset: where they all lie within
-    // kInTune cents, that offset stands.
+    // kInTune cents, that offset stands, and so do the SoundFont's own small differences
+    // between presets that share samples (an accordion's and a bandoneon's).
     const double shift = (measured - tuned) / 1.28;
     if (std::max(std::fabs(lo - shift), std::fabs(hi - shift)) <= kInTune) return measured;
     const double centre = 0.5 * (lo + hi);
