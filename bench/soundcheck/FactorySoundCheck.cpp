@@ -422,6 +422,33 @@ std::string spaced(const std::string& name) {
     return s.empty() ? "-" : s;
 }
 
+// The first partial of the key over the whole of [from, to), in cents against key: its
+// strongest frequency within 200 cents of `about` (5-cent steps, then 1-cent steps about
+// the best) of a Hann-windowed DFT; NaN where the peak lies at the span's edge or the
+// partial carries less than 1 % of the window's energy.
+double firstPartialCents(const Stereo& s, int key, double from, double to, double about) {
+    const std::vector<float> m = mono(s);
+    const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
+    if (b <= a + 64) return NAN;
+    const size_t n = b - a;
+    double energy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
+        energy += w * w;
+    }
+    auto at = [&](double c) { return partialPower(m, a, n, keyHz(key) * std::pow(2.0, c / 1200.0)); };
+    double best = about, bestPower = -1;
+    for (double c = about - 200; c <= about + 200; c += 5)
+        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+    const double coarse = best;
+    for (double c = coarse - 4; c <= coarse + 4; c += 1)
+        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
+    // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
+    if (std::fabs(best - about) >= 199 || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy)
+        return NAN;
+    return best;
+}
+
 // The pitch of the key in cents against key over [from, to), through a vibrato: in 50 ms
 // frames every 25 ms (frames 30 dB below the render's loudest left out), each frame's
 // median of its first three partials that carry at least 1 % of the strongest one's
@@ -430,10 +457,19 @@ std::string spaced(const std::string& name) {
 // than at its centre (a violin at C7 read +48 cents there and -32 cents a semitone
 // below; frame by frame both lie within 5 cents). The long window's reading where YIN
 // finds no period or fewer than five frames have a pitch.
-double tuneCents(const Stereo& s, int key, double from, double to) {
+//
+// A struck or plucked sound's frames are searched about its first partial over the whole
+// window instead (within 200 cents of YIN's estimate, where that partial carries at least
+// 1 % of the window's energy): a struck bar's inharmonic partials and its fast decay pull
+// YIN's period far off, while its first partial holds (a vibraphone at C2 reads +45 cents
+// by YIN, +33 in FluidSynth's render of the same preset, and its first partial lies at
+// +2 in both; a xylophone at C4 reads -72 by YIN with its first partial at +7), and a
+// search 40 cents about YIN's estimate then misses the partials altogether.
+double tuneCents(const Stereo& s, int key, double from, double to, bool struck) {
     const double coarse = median(pitchTrack(s, key, from, to));
     if (std::isnan(coarse)) return fundamentalCents(s, key, from, to, coarse);
-    const double centre = coarse;
+    const double first = struck ? firstPartialCents(s, key, from, to, coarse) : NAN;
+    const double centre = std::isnan(first) ? coarse : first;
     const std::vector<float> m = mono(s);
     const size_t n = size_t(0.05 * kRate);
     const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
@@ -475,8 +511,11 @@ double tuneCents(const Stereo& s, int key, double from, double to) {
 // The pitch track a vibrato is read from: YIN's, less the frames it read an octave or a
 // fifth off (beyond 250 cents: a period of a second oscillator or of an organ's drawbars,
 // not a vibrato); the partial's track where YIN found too few periods (a struck bar, an
-// organ through its rotary).
-std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to) {
+// organ through its rotary) and for a struck bar, whose decaying inharmonic partials and
+// reverb move YIN's period while its first partial holds (a music box at C4 read 29 cents
+// of vibrato by YIN where its first partial moves by 1 cent).
+std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to, bool bar) {
+    if (bar) return partialTrack(s, key, from, to);
     std::vector<double> cents;
     for (double c : pitchTrack(s, key, from, to))
         if (std::fabs(c) <= 250) cents.push_back(c);
@@ -499,6 +538,14 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
     // ensemble, rotary; and two oscillators, which beat.
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
+    // A struck or plucked sound of one multisound (OSC 2, if it plays, doubles OSC 1's): its
+    // pitch is read about its first partial. A second, held sound layered on it (strings
+    // under a guitar) has partials of its own.
+    const bool struck = !sustaining && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
+    // A struck bar (the chromatic percussion, a kalimba, a steel drum): its vibrato is read
+    // from its first partial.
+    const bool bar = struck && ((generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
+                                generalProgram == 114);
 
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;
@@ -512,7 +559,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // It sounds where a tenth of a second of it (ten frames) stays within 30 dB of its
     // loudest: a struck bar that has died away to its last frames has none.
     const std::vector<double> autoTrack =
-        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4) : std::vector<double>{};
+        tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4, bar) : std::vector<double>{};
     const bool heldSounds = autoTrack.size() >= 10;
     const double autoVib = heldSounds ? vibratoDepth(autoTrack) : NAN;
     double tuneWorst = 0;
@@ -523,7 +570,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // wanders by 10-15 cents over a shorter window. A decaying sound's pitch is read from
     // just after the strike, where its energy lies.
     const double tuneFrom = sustaining ? 0.35 : 0.12, tuneTo = sustaining ? 2.35 : 0.6;
-    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo) : NAN;
+    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo, struck) : NAN;
     const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
@@ -533,7 +580,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     if (tonal) {
         const Stereo wheel = player.note(60, 100, 2.0, 0.0, 127);
         const std::vector<double> wheelTrack =
-            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95) : std::vector<double>{};
+            sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95, bar) : std::vector<double>{};
         wheelSounds = wheelTrack.size() >= 10;
         if (wheelSounds) wheelVib = vibratoDepth(wheelTrack);
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
@@ -545,7 +592,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
                 silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
                 continue;
             }
-            const double c = tuneCents(s, key, tuneFrom, tuneTo);
+            const double c = tuneCents(s, key, tuneFrom, tuneTo, struck);
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }

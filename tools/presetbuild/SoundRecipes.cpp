@@ -133,7 +133,7 @@ constexpr Envelope kHeldBell = {0, 99, 55, 80, 75, 65, 30};
 const InstrumentRecipe kInstruments[] = {
     {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
     {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
-    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    18},  // Honky-tonk: detuned unison, a small room
+    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    12},  // Honky-tonk: detuned unison, a small room
     {4,   &kHeldTine,  0,   0,   0, {kNone, 0},      0},  // E.Piano 1: held, the tine hums on
     {5,   &kHeldBell,  8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: the same, chorus rather than tremolo
     {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi

@@ -2,6 +2,7 @@
 // pair: the scrambled wave data file and the C++ source of the multisound, zone,
 // drum-sound, name and category tables. Same SoundFont in, same bytes out.
 //   wavebuild <soundfont.sf2> <v9pl.dat> <GeneratedSoundTables.cpp>
+#include "tools/wavebuild/PitchReading.h"
 #include "tools/wavebuild/RegionBuilder.h"
 #include "tools/wavebuild/SoundCatalog.h"
 #include "tools/wavebuild/SoundFontReader.h"
@@ -34,7 +35,11 @@ constexpr double kTargetRms = 0.1;             // loudness of a sample's first s
 constexpr uint64_t kMaxWaveBytes = 2ull << 26; // loop starts address 2^26 samples
 constexpr int kMaxRoot = SoundSetCheck::kMaxRootDistance;
 constexpr int kMaxRetune = 60; // cents a measured fundamental may correct the tuning by
-constexpr int kMaxDown = 5;    // semitones a merged zone may play its sample below its root
+constexpr int kMiddleC = 60;
+constexpr int kMaxReadDown = 24;        // semitones below its root a zone's pitch is read at
+constexpr double kSteadyReading = 15.0; // cents the two halves of a reading agree within
+constexpr double kInTune = 9.0;         // cents every reading of a zone in tune lies within
+constexpr int kMaxDown = 5;             // semitones a merged zone may play its sample below its root
 
 struct ZoneDraft {
     int top = 127;
@@ -42,6 +47,7 @@ struct ZoneDraft {
     int tuneCents = 0;
     int region = -1;
     int fixedKey = -1; // fixed-pitch zone: the kit key whose pitch it keeps
+    int lastKey = 127; // the highest key the SoundFont's preset plays
 };
 
 struct MultisoundDraft {
@@ -216,17 +222,90 @@ bool checkTuning(const SoundFontReader& font, std::string& error) {
     return true;
 }
 
+// Samples whose sound lies away from the pitch their root and tuning give, with the cents
+// added to their tuning and a preset and key that play each. A guitar's harmonics sound
+// two octaves above the fretted note their roots name; taken an octave down they sound an
+// octave above the key, in the register of a harmonic, where the key's own period holds
+// them (two octaves up, three periods of the harmonic fall within one of a fourth above
+// the key, and the note reads a fourth sharp).
+struct SampleCorrection {
+    int bank, program, key;
+    const char* sample;
+    int cents;
+};
+constexpr SampleCorrection kSampleCorrections[] = {
+    {0, 31, 28, "Harmonics 7", -1200},  {0, 31, 33, "Harmonics 8", -1200},  {0, 31, 38, "Harmonics 9", -1200},
+    {0, 31, 43, "Harmonics 10", -1200}, {0, 31, 50, "Harmonics 3", -1200},  {0, 31, 55, "Harmonics 4", -1200},
+    {0, 31, 58, "Harmonics 5", -1200},  {0, 31, 64, "Harmonics 6", -1200},  {0, 31, 40, "Harmonics 1", -1200},
+    {0, 31, 44, "Harmonics 2", -1200},  {0, 31, 46, "Harmonics 11", -1200},
+};
+
+// Presets that layer a pitched sound over a sound without one (wind, a sparkling noise
+// loop) on the same keys: the pitched layer plays, so the key sounds its note.
+struct PitchedLayer {
+    int bank, program, key;
+    const char* sample;
+};
+constexpr PitchedLayer kPitchedLayers[] = {
+    {0, 96, 60, "Halo Pad(L)"}, // Ice Rain: the pad under the sparkle loop
+    {0, 101, 60, "Vox C4"},     // Goblin: the voice under the wind
+};
+
+const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
+    for (const SfZone& z : p.zones)
+        if (key >= z.keyLow && key <= z.keyHigh && z.velLow <= kVelocity && kVelocity <= z.velHigh &&
+            font.samples()[size_t(z.sample)].name == sample)
+            return &z;
+    return nullptr;
+}
+
+int sampleCorrection(const SoundFontReader& font, const SfZone& z) {
+    for (const SampleCorrection& c : kSampleCorrections)
+        if (font.samples()[size_t(z.sample)].name == c.sample) return c.cents;
+    return 0;
+}
+
+// Every sample of the two tables plays in its preset at its key.
+bool checkSampleTables(const SoundFontReader& font, std::string& error) {
+    auto missing = [&](int bank, int program, int key, const char* sample) {
+        const SfPreset* p = font.preset(bank, program);
+        if (p && namedZone(font, *p, key, sample)) return false;
+        error = std::string("sample tables: no \"") + sample + "\" at key " + std::to_string(key) +
+                " of preset " + std::to_string(bank) + ":" + std::to_string(program);
+        return true;
+    };
+    for (const SampleCorrection& c : kSampleCorrections)
+        if (missing(c.bank, c.program, c.key, c.sample)) return false;
+    for (const PitchedLayer& l : kPitchedLayers)
+        if (missing(l.bank, l.program, l.key, l.sample)) return false;
+    return true;
+}
+
 std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
     std::vector<ZoneDraft> out;
     const SfPreset* p = font_.preset(pick.bank, pick.program);
     if (!p) p = font_.preset(0, pick.program);
     if (!p) return out;
+    const char* pitchedLayer = nullptr;
+    for (const PitchedLayer& l : kPitchedLayers)
+        if (l.bank == p->bank && l.program == p->program) pitchedLayer = l.sample;
     // One zone per key split of the velocity layer, walking the keyboard upward.
     const SfZone* current = nullptr;
+    std::vector<SfZone> corrected; // zones whose sample's tuning is corrected, kept while drafting
+    corrected.reserve(128);
+    int lastKey = 0;
     for (int key = 0; key < 128; ++key) {
         const SfZone* partner = nullptr;
         const SfZone* z = layerZone(*p, key, &partner);
+        if (const SfZone* named = pitchedLayer ? namedZone(font_, *p, key, pitchedLayer) : nullptr)
+            z = named, partner = nullptr;
         if (z == nullptr) continue;
+        lastKey = key;
+        if (const int cents = sampleCorrection(font_, *z)) {
+            corrected.push_back(*z);
+            corrected.back().tuneCents += cents;
+            z = &corrected.back();
+        }
         if (current && z->sample == current->sample && z->root == current->root &&
             z->tuneCents == current->tuneCents && z->start == current->start &&
             z->loopStart == current->loopStart) {
@@ -243,6 +322,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         out.push_back(d);
     }
     for (ZoneDraft& d : out) {
+        d.lastKey = lastKey;
         // Whole semitones of the tuning move the root; the rest stays as cents.
         const int shift = int(std::lround(d.tuneCents / 100.0));
         d.root = std::clamp(d.root - shift, 0, 127);
@@ -314,8 +394,16 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
             kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
         kept.push_back(z);
     }
-    if (!kept.empty())
-        kept.back().top = std::min(127, std::max(kept.back().top, kept.back().root + kMaxRoot));
+    // The last zone reaches kMaxRoot above its root; a one-shot's up to the preset's own
+    // highest key: a plucked note the SoundFont stops (a muted guitar at C6) would die away
+    // before it sounds, played that far above its root. Middle C sounds on every multisound.
+    if (!kept.empty()) {
+        ZoneDraft& last = kept.back();
+        const int low = kept.size() > 1 ? kept[kept.size() - 2].top + 1 : 0;
+        last.top = std::min(127, std::max(last.top, last.root + kMaxRoot));
+        if (last.fixedKey < 0 && !regionSources_[size_t(last.region)].loop)
+            last.top = std::max({low, last.root, kMiddleC, std::min(last.top, last.lastKey)});
+    }
     // A zone cut back below the one before it has no keys left.
     zones.clear();
     for (const ZoneDraft& z : kept)
@@ -468,6 +556,62 @@ int16_t melodicPitchOffset(const ZoneDraft& z, const Region& r) {
     return int16_t(std::lround(measured));
 }
 
+// Whether the General MIDI program holds its notes (bowed, blown, sung, an organ, a lead,
+// a pad) rather than letting them decay (struck and plucked instruments, the pizzicato).
+bool heldInstrument(int program) {
+    return (program >= 16 && program <= 23) || (program >= 40 && program <= 44) ||
+           (program >= 48 && program <= 54) || (program >= 56 && program <= 103);
+}
+
+// The pitch offset of a melodic zone over keys [low, top], read as it plays: the region
+// played at the C keys from C2 to C7 inside its keys (at its root, or the nearest key it
+// plays, where it has none), over a held note's window where the instrument holds its
+// notes and its sample loops, else a struck note's, each read against its key with the
+// SoundFont's tuning; the offset then centres the readings, so that the worst key is the
+// least out of tune. A sample's pitch changes as it plays (a plucked string drifts as it
+// decays, a voice glides into its note) and the key's transposition stretches or squeezes
+// that course, so the one pitch of the sample does not say how it sounds where it is
+// played. Where no key reads a pitch, or the readings ask for more than kMaxRetune cents,
+// the sample's measured fundamental decides as melodicPitchOffset does; so it does where
+// every reading lies within kInTune cents of it. A key far below the root (an organ's
+// one sample over the keyboard) reads the attack stretched out and its partials crowded
+// together, and is not read.
+int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r) {
+    const int16_t tuned = pitchOffset(z.tuneCents, r);
+    const int16_t measured = melodicPitchOffset(z, r);
+    std::vector<int> keys;
+    for (int key = 36; key <= 96; key += 12)
+        if (key >= low && key <= z.top && key >= z.root - kMaxReadDown) keys.push_back(key);
+    if (keys.empty()) keys.push_back(std::clamp(z.root, low, z.top));
+    const PitchWindow window = held && r.loop ? kHeldWindow : kStruckWindow;
+    double lo = 1e9, hi = -1e9;
+    for (int key : keys) {
+        const int pitch = 128 * (key - z.root) - tuned;
+        const bool struck = !(held && r.loop);
+        const double c = readCents(r, key, pitch, window, struck);
+        // A struck note whose two halves read apart has no pitch to tune to (a pizzicato's
+        // body rings and drifts as it decays, and the program's envelope, not the sample,
+        // then decides which part the ear and the check hear most): the key is not read.
+        if (struck) {
+            const double mid = 0.5 * (window.from + window.to);
+            const double early = readCents(r, key, pitch, {window.from, mid}, struck);
+            const double late = readCents(r, key, pitch, {mid, window.to}, struck);
+            if (!(std::fabs(early - late) <= kSteadyReading)) continue;
+        }
+        if (std::isnan(c)) continue;
+        lo = std::min(lo, c), hi = std::max(hi, c);
+    }
+    if (lo > hi) return measured;
+    // Readings against the measured fundamental's offset: where they all lie within
+    // kInTune cents, that offset stands, and so do the SoundFont's own small differences
+    // between presets that share samples (an accordion's and a bandoneon's).
+    const double shift = (measured - tuned) / 1.28;
+    if (std::max(std::fabs(lo - shift), std::fabs(hi - shift)) <= kInTune) return measured;
+    const double centre = 0.5 * (lo + hi);
+    if (std::fabs(centre) > kMaxRetune) return measured;
+    return int16_t(std::clamp<long>(tuned + std::lround(centre * 1.28), -32768, 32767));
+}
+
 bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     std::vector<std::vector<MultisoundDraft>> multisounds(kSoundSourceCount);
     std::vector<std::vector<DrumDraft>> drums(kSoundSourceCount);
@@ -509,6 +653,36 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
 
     if (!buildRegions()) return false;
 
+    // Every melodic zone's pitch offset, read at the keys it plays (in parallel: a reading
+    // plays the region for up to two and a half seconds). Zones of the same region over
+    // the same keys read once.
+    std::map<std::tuple<int, int, int, int, int, bool>, int16_t> offsets;
+    for (int s = 0; s < kSoundSourceCount; ++s)
+        for (const MultisoundDraft& m : multisounds[size_t(s)])
+            for (size_t i = 0; i < m.zones.size(); ++i) {
+                const ZoneDraft& z = m.zones[i];
+                if (z.fixedKey >= 0) continue;
+                const int low = i == 0 ? 0 : m.zones[i - 1].top + 1;
+                offsets[{z.region, z.root, z.tuneCents, low, z.top, heldInstrument(m.pick.program)}] = 0;
+            }
+    {
+        std::vector<std::pair<const std::tuple<int, int, int, int, int, bool>, int16_t>*> tasks;
+        for (auto& entry : offsets) tasks.push_back(&entry);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next++) < tasks.size();) {
+                const auto& [region, root, cents, low, top, held] = tasks[i]->first;
+                ZoneDraft z;
+                z.region = region, z.root = root, z.tuneCents = cents, z.top = top;
+                tasks[i]->second = zonePitchOffset(z, low, held, regions_[size_t(region)]);
+            }
+        };
+        std::vector<std::thread> threads;
+        const unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+        for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
+        for (std::thread& t : threads) t.join();
+    }
+
     // Wave data: the regions one after another, each with its guard.
     std::vector<int16_t> wave;
     std::vector<uint32_t> regionStart(regions_.size());
@@ -545,7 +719,10 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 zr.topKey = int8_t(z.top);
                 zr.rootKey = uint8_t(z.fixedKey >= 0 ? (z.fixedKey | kFixedPitchBit) : z.root);
                 zr.level = 0; // loudness is balanced in the wave data: the level control keeps its range
-                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r) : melodicPitchOffset(z, r);
+                const int low = &z == &m.zones.front() ? 0 : (&z - 1)->top + 1;
+                zr.pitchOffset = z.fixedKey >= 0 ? pitchOffset(z.tuneCents, r)
+                                                 : offsets.at({z.region, z.root, z.tuneCents, low, z.top,
+                                                               heldInstrument(m.pick.program)});
                 zr.start = regionStart[size_t(z.region)];
                 zr.end = zr.start + r.end;
                 zr.loop = r.loop ? ((zr.start + r.loopStart) & kLoopStartMask) | kLoopOnBit
@@ -652,7 +829,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!checkTuning(font, error)) {
+    if (!checkTuning(font, error) || !checkSampleTables(font, error)) {
         std::fprintf(stderr, "wavebuild: %s\n", error.c_str());
         return 1;
     }
