@@ -19,15 +19,16 @@ constexpr double kFadeSeconds = 0.02; // fade at a shortened one-shot's end
 constexpr double kSteadyCents = 8.0;  // the two halves of a measured pitch agree this well
 
 // Evening out the level of a held sound (evenLevel).
-constexpr double kEvenPeriods = 3.0;       // the loop level's window: periods of the recorded pitch
-constexpr double kEvenMinSeconds = 0.002;  // ... and no shorter than this
-constexpr double kEvenMaxSeconds = 0.03;   // ... nor longer
-constexpr double kEvenRange = 12.0;        // dB the evening gain may move by either way
-constexpr double kEvenDepth = 1.0;         // the share (in dB) of the level's movement taken out
-constexpr double kEvenHoldDb = 6.0;        // a stretch that falls or rises more into its loop keeps its level
-constexpr double kEvenOnsetDb = -6.0;      // the attack has reached the held level this closely
-constexpr double kEvenAfterSeconds = 0.03; // the attack's own shape kept past that point
-constexpr double kEvenFadeSeconds = 0.07;  // the evening comes in over this
+constexpr double kEvenPeriods = 3.0;         // the loop level's window: periods of the recorded pitch
+constexpr double kEvenMinSeconds = 0.002;    // ... and no shorter than this
+constexpr double kEvenMaxSeconds = 0.03;     // ... nor longer
+constexpr double kEvenRange = 12.0;          // dB the evening gain may move by either way
+constexpr double kEvenDepth = 1.0;           // the share (in dB) of the level's movement taken out
+constexpr double kEvenHoldDb = 6.0;          // a stretch falling more into its loop keeps its level
+constexpr double kEvenLongLoopSeconds = 0.5; // a loop this long marks a held sound
+constexpr double kEvenOnsetDb = -6.0;        // the attack has reached the held level this closely
+constexpr double kEvenAfterSeconds = 0.03;   // the attack's own shape kept past that point
+constexpr double kEvenFadeSeconds = 0.07;    // the evening comes in over this
 
 bool resample(const std::vector<float>& in, double ratio, std::vector<float>& out) {
     out.assign(size_t(std::ceil(double(in.size()) * ratio)) + 16, 0.0f);
@@ -107,12 +108,14 @@ std::vector<double> smoothed(const std::vector<double>& x, int64_t width) {
 // Inside the loop the target is the loop's mean level, and envelope and gain are taken
 // circularly, so the loop stays seamless at its wrap. Before the loop the target is the
 // straight line (in dB) that best fits the stretch and ends at the loop's level, so a
-// sound that falls or rises into its loop keeps doing so; where it moves by more than
-// kEvenHoldDb that way (a plucked or struck sound decaying to a tail loop) the stretch
-// keeps its own level. The attack keeps its shape: the evening comes in from
-// kEvenAfterSeconds past the point where the sound first reaches kEvenOnsetDb below
-// the loop's level, over kEvenFadeSeconds. Before the loop the gain joins the loop's
-// gain at the loop start, so the attack passes into the loop without a step.
+// sound that falls or rises into its loop keeps doing so; where it falls by more than
+// kEvenHoldDb (a plucked or struck sound decaying to a tail loop; twice that before a
+// loop of kEvenLongLoopSeconds or more, which marks a sound meant to hold) or rises by
+// more than twice that, the stretch keeps its own level. The attack keeps its shape:
+// the evening comes in from kEvenAfterSeconds past the point where the sound first
+// reaches kEvenOnsetDb below the loop's level, over kEvenFadeSeconds. Before the loop
+// the gain joins the loop's gain at the loop start, so the attack passes into the loop
+// without a step.
 void evenLevel(std::vector<float>& f, int64_t loopStart, int64_t loopEnd, double hz) {
     const double rate = kWaveRate;
     const int64_t length = loopEnd - loopStart, lead = loopStart;
@@ -149,7 +152,9 @@ void evenLevel(std::vector<float>& f, int64_t loopStart, int64_t loopEnd, double
         sxy += before * level(i), sxx += before * before;
     }
     const double slope = sxx > 0 ? sxy / sxx : 0.0;
-    const bool holds = std::fabs(slope * double(lead - from)) <= kEvenHoldDb;
+    const double fall = slope * double(lead - from);
+    const double allowed = double(length) >= kEvenLongLoopSeconds * rate ? 2.0 * kEvenHoldDb : kEvenHoldDb;
+    const bool holds = fall <= allowed && fall >= -2.0 * kEvenHoldDb;
 
     const double lo = std::pow(10.0, -kEvenRange / 20.0), hi = 1.0 / lo;
     std::vector<double> gain(static_cast<size_t>(n));
