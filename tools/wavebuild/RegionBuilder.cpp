@@ -19,7 +19,7 @@ constexpr double kFadeSeconds = 0.02; // fade at a shortened one-shot's end
 constexpr double kSteadyCents = 8.0;  // the two halves of a measured pitch agree this well
 
 // Evening out the level of a held sound (evenLevel).
-constexpr double kEvenPeriods = 3.0;         // the loop level's window: periods of the recorded pitch
+constexpr double kEvenPeriods = 4.0;         // the level's window: whole periods of the recorded pitch
 constexpr double kEvenMinSeconds = 0.002;    // ... and no shorter than this
 constexpr double kEvenMaxSeconds = 0.03;     // ... nor longer
 constexpr double kEvenRange = 12.0;          // dB the evening gain may move by either way
@@ -120,8 +120,14 @@ void evenLevel(std::vector<float>& f, int64_t loopStart, int64_t loopEnd, double
     const double rate = kWaveRate;
     const int64_t length = loopEnd - loopStart, lead = loopStart;
     const double period = hz > 0 ? rate / hz : 0.0;
-    const double wanted = period > 0 ? kEvenPeriods * period : kEvenMaxSeconds * rate;
-    const int64_t window = std::llround(std::clamp(wanted, kEvenMinSeconds * rate, kEvenMaxSeconds * rate));
+    // Each of the window's two boxes spans whole periods, so that the envelope of a steady
+    // wave does not ripple with its partials (a gain that did would add distortion and DC).
+    int64_t window = std::llround(kEvenMaxSeconds * rate);
+    if (period > 0) {
+        double periods = std::max(kEvenPeriods / 2.0, std::ceil(kEvenMinSeconds * rate / 2.0 / period));
+        periods = std::min(periods, std::max(1.0, std::floor(kEvenMaxSeconds * rate / 2.0 / period)));
+        window = 2 * std::max<int64_t>(1, std::llround(periods * period));
+    }
     if (length < window || lead < 0) return;
     // The sound as it plays: the stretch before the loop, then the loop three times; the
     // middle pass stands for every later one.
