@@ -18,6 +18,18 @@ constexpr double kPeak = 0.89;        // normalised peak (-1 dBFS)
 constexpr double kFadeSeconds = 0.02; // fade at a shortened one-shot's end
 constexpr double kSteadyCents = 8.0;  // the two halves of a measured pitch agree this well
 
+// Evening out the level of a held sound (evenLevel).
+constexpr double kEvenPeriods = 4.0;         // the level's window: whole periods of the recorded pitch
+constexpr double kEvenMinSeconds = 0.002;    // ... and no shorter than this
+constexpr double kEvenMaxSeconds = 0.03;     // ... nor longer
+constexpr double kEvenRange = 12.0;          // dB the evening gain may move by either way
+constexpr double kEvenDepth = 1.0;           // the share (in dB) of the level's movement taken out
+constexpr double kEvenHoldDb = 6.0;          // a stretch falling more into its loop keeps its level
+constexpr double kEvenLongLoopSeconds = 0.5; // a loop this long marks a held sound
+constexpr double kEvenOnsetDb = -6.0;        // the attack has reached the held level this closely
+constexpr double kEvenAfterSeconds = 0.03;   // the attack's own shape kept past that point
+constexpr double kEvenFadeSeconds = 0.07;    // the evening comes in over this
+
 bool resample(const std::vector<float>& in, double ratio, std::vector<float>& out) {
     out.assign(size_t(std::ceil(double(in.size()) * ratio)) + 16, 0.0f);
     SRC_DATA data{};
@@ -67,6 +79,112 @@ std::vector<float> withoutDc(const RegionSource& s) {
     }
     highPass(f, s.rate, s.start, 1, s.end - s.start);
     return f;
+}
+
+// x smoothed by a triangular window of about `width` samples (two passes of a box of half
+// the width), each end continued by its own value.
+std::vector<double> smoothed(const std::vector<double>& x, int64_t width) {
+    const int64_t n = int64_t(x.size()), half = std::max<int64_t>(1, width / 2);
+    std::vector<double> a = x, b(x.size());
+    auto at = [&](int64_t i) { return a[size_t(std::clamp<int64_t>(i, 0, n - 1))]; };
+    for (int pass = 0; pass < 2; ++pass) {
+        double sum = 0.0;
+        for (int64_t k = -half / 2; k < half - half / 2; ++k) sum += at(k);
+        for (int64_t i = 0; i < n; ++i) {
+            b[size_t(i)] = sum / double(half);
+            sum += at(i + half - half / 2) - at(i - half / 2);
+        }
+        std::swap(a, b);
+    }
+    return a;
+}
+
+// Evens out the level of a held sound. A loop carries the level movement of the
+// recording (a bow's pressure, bellows, the beating of an ensemble), which a held key
+// repeats as a pulse at the loop's rate; the stretch before the loop, which a key below
+// the root draws out over the first seconds, moves the same way. The RMS envelope over a
+// few periods of the recorded pitch (kEvenPeriods, within kEvenMinSeconds to
+// kEvenMaxSeconds) is brought to a target by a gain, clamped to kEvenRange and smoothed.
+// Inside the loop the target is the loop's mean level, and envelope and gain are taken
+// circularly, so the loop stays seamless at its wrap. Before the loop the target is the
+// straight line (in dB) that best fits the stretch and ends at the loop's level, so a
+// sound that falls or rises into its loop keeps doing so; where it falls by more than
+// kEvenHoldDb (a plucked or struck sound decaying to a tail loop; twice that before a
+// loop of kEvenLongLoopSeconds or more, which marks a sound meant to hold) or rises by
+// more than twice that, the stretch keeps its own level. The attack keeps its shape:
+// the evening comes in from kEvenAfterSeconds past the point where the sound first
+// reaches kEvenOnsetDb below the loop's level, over kEvenFadeSeconds. Before the loop
+// the gain joins the loop's gain at the loop start, so the attack passes into the loop
+// without a step.
+void evenLevel(std::vector<float>& f, int64_t loopStart, int64_t loopEnd, double hz) {
+    const double rate = kWaveRate;
+    const int64_t length = loopEnd - loopStart, lead = loopStart;
+    const double period = hz > 0 ? rate / hz : 0.0;
+    // Each of the window's two boxes spans whole periods, so that the envelope of a steady
+    // wave does not ripple with its partials (a gain that did would add distortion and DC).
+    int64_t window = std::llround(kEvenMaxSeconds * rate);
+    if (period > 0) {
+        double periods = std::max(kEvenPeriods / 2.0, std::ceil(kEvenMinSeconds * rate / 2.0 / period));
+        periods = std::min(periods, std::max(1.0, std::floor(kEvenMaxSeconds * rate / 2.0 / period)));
+        window = 2 * std::max<int64_t>(1, std::llround(periods * period));
+    }
+    if (length < window || lead < 0) return;
+    // The sound as it plays: the stretch before the loop, then the loop three times; the
+    // middle pass stands for every later one.
+    const int64_t n = lead + 3 * length;
+    std::vector<double> power(static_cast<size_t>(n));
+    double mean = 0.0;
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t from = i < lead ? i : loopStart + (i - lead) % length;
+        power[size_t(i)] = double(f[size_t(from)]) * f[size_t(from)];
+        if (i >= lead && i < lead + length) mean += power[size_t(i)];
+    }
+    mean /= double(length);
+    if (mean <= 1e-12) return;
+    const std::vector<double> envelope = smoothed(power, window);
+    auto level = [&](int64_t i) {
+        return 10.0 * std::log10(std::max(envelope[size_t(i)], mean * 1e-6) / mean);
+    };
+
+    // Before the loop: where the evening comes in, and the line it evens towards (dB
+    // against the loop's level per sample before the loop start).
+    int64_t onset = 0;
+    while (onset < lead && level(onset) < kEvenOnsetDb) ++onset;
+    const int64_t from = std::min(lead, onset + int64_t(kEvenAfterSeconds * rate));
+    const double fade = kEvenFadeSeconds * rate;
+    double sxy = 0.0, sxx = 0.0;
+    for (int64_t i = from; i < lead; i += std::max<int64_t>(1, window / 4)) {
+        const double before = double(lead - i);
+        sxy += before * level(i), sxx += before * before;
+    }
+    const double slope = sxx > 0 ? sxy / sxx : 0.0;
+    const double fall = slope * double(lead - from);
+    const double allowed = double(length) >= kEvenLongLoopSeconds * rate ? 2.0 * kEvenHoldDb : kEvenHoldDb;
+    const bool holds = fall <= allowed && fall >= -2.0 * kEvenHoldDb;
+
+    const double lo = std::pow(10.0, -kEvenRange / 20.0), hi = 1.0 / lo;
+    std::vector<double> gain(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const double target = i < lead ? slope * double(lead - i) : 0.0;
+        gain[size_t(i)] = std::clamp(std::pow(10.0, kEvenDepth * (target - level(i)) / 20.0), lo, hi);
+    }
+    gain = smoothed(gain, window);
+    // A loop shorter than two windows has no envelope of its own to follow.
+    if (length < 2 * window) std::fill(gain.begin() + lead, gain.end(), 1.0);
+    const auto loopGain = [&](int64_t i) { return gain[size_t(lead + length + i)]; };
+    for (int64_t i = 0; i < length; ++i) f[size_t(loopStart + i)] *= float(loopGain(i));
+    for (int64_t i = 0; i < lead; ++i) {
+        double g = 1.0;
+        if (holds) {
+            // Towards the loop start the gain joins the loop's own.
+            const double join = std::clamp(double(i - (lead - window)) / double(window), 0.0, 1.0);
+            const double weight = std::clamp((double(i) - double(from)) / fade, 0.0, 1.0);
+            g = std::pow(gain[size_t(i)], weight * (1.0 - join)) * std::pow(loopGain(0), join);
+        } else {
+            g = std::pow(loopGain(0), double(i) / double(lead));
+        }
+        f[size_t(i)] *= float(g);
+    }
 }
 
 // The end of a one-shot where it has died away: after its last stretch of 10 ms that
@@ -214,19 +332,27 @@ Region buildRegion(const RegionSource& s) {
         soundEnd = audibleEnd(out);
     }
 
+    // A held sound is written with its level evened out; its pitch is measured as recorded.
+    std::vector<float> evened;
+    if (r.loop) {
+        evened = out;
+        evenLevel(evened, int64_t(r.loopStart), int64_t(soundEnd), s.pitch * ratio / useRatio);
+    }
+    const std::vector<float>& written = r.loop ? evened : out;
+
     // Loudness: over the first second (or the whole of a shorter sound). The sound is
     // scaled to the target loudness, or less where its peak would pass -1 dBFS.
     const size_t from = 0;
     const size_t to = std::min(soundEnd, size_t(kWaveRate));
     double peak = 0.0, sum = 0.0;
-    for (size_t i = 0; i < soundEnd; ++i) peak = std::max(peak, double(std::fabs(out[i])));
-    for (size_t i = from; i < to; ++i) sum += double(out[i]) * out[i];
+    for (size_t i = 0; i < soundEnd; ++i) peak = std::max(peak, double(std::fabs(written[i])));
+    for (size_t i = from; i < to; ++i) sum += double(written[i]) * written[i];
     const double loudness = to > from ? std::sqrt(sum / double(to - from)) : 0.0;
     double gain = peak > 1e-6 ? kPeak / peak : 1.0;
     if (s.targetRms > 0 && loudness > 1e-9) gain = std::min(gain, s.targetRms / loudness);
     r.samples.resize(soundEnd + kGuard, 0);
     for (size_t i = 0; i < soundEnd; ++i)
-        r.samples[i] = int16_t(std::clamp(std::lround(double(out[i]) * gain * 32767.0), -32767L, 32767L));
+        r.samples[i] = int16_t(std::clamp(std::lround(double(written[i]) * gain * 32767.0), -32767L, 32767L));
     // The pre-roll stays silent, whatever the filter rang before the attack.
     for (size_t i = 0; i < 2 && i < soundEnd; ++i) r.samples[i] = 0;
     if (r.loop) {

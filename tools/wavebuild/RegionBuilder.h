@@ -1,5 +1,6 @@
 // Turns one SoundFont sample stretch into wave data at the engine's wave rate: DC removed,
-// resampled with libsamplerate at its best quality, the sample's own loop kept and rounded
+// the level of a looped sound evened out (so that a held key does not pulse at the loop's
+// rate), resampled with libsamplerate at its best quality, the sample's own loop kept and rounded
 // to whole samples (the pitch error returned as a correction), a one-shot kept until it
 // has died away, pre-roll before the attack, the 8-sample read guard after the end, and
 // the loudness brought to a target within the peak's headroom. Build-time tool; build() may run on several
