@@ -280,6 +280,9 @@ bool playsRole(Role role, const FamilyRecipe& f, const FamilyRecipe* lead) {
     return false;
 }
 
+// The VDA attack time from which a sound swells in slowly (a halo pad, slow strings).
+constexpr int kSlowSwellAttack = 55;
+
 CombinationHead designCombination(const std::vector<ProgramRecord>& programs, int bank, int c,
                                   int melodicCount, NameSet& names) {
     CombinationHead head{};
@@ -320,7 +323,11 @@ CombinationHead designCombination(const std::vector<ProgramRecord>& programs, in
         used.push_back(index);
         chosen.push_back(index);
         instruments |= family(index).instrument;
-        Part part{index, r.level, r.transpose, r.keyTop, r.keyBottom, 127, r.velocityBottom, r.pan};
+        // A slow swell behind the others has not reached its level a second and a half in: it
+        // plays a quarter louder.
+        const bool slowSwell = r.role == Role::Behind && attackTime(index) >= kSlowSwellAttack;
+        const uint8_t level = slowSwell ? uint8_t(std::min(99, r.level * 5 / 4)) : r.level;
+        Part part{index, level, r.transpose, r.keyTop, r.keyBottom, 127, r.velocityBottom, r.pan};
         setTrack(h, t, bank, part);
     }
     for (int t = recipe.trackCount; t < 8; ++t) offTrack(h, t);

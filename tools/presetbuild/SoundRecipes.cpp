@@ -133,13 +133,14 @@ constexpr Envelope kHeldBell = {0, 99, 55, 80, 75, 65, 30};
 const InstrumentRecipe kInstruments[] = {
     {1,   nullptr,    25,   0,   0, {kExciter, 45},  0},  // Bright piano: open filter, exciter
     {2,   nullptr,    10,   0,   0, {kChorus, 30},   0},  // Electric grand: chorus
-    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    12},  // Honky-tonk: detuned unison, a small room
+    {3,   nullptr,     5,   0,  -5, {kRoom, 18},    12, 62},  // Honky-tonk: detuned unison, a small room; 4 dB under its family
     {4,   &kHeldTine,  0,   0,   0, {kNone, 0},      0},  // E.Piano 1: held, the tine hums on
     {5,   &kHeldBell,  8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: the same, chorus rather than tremolo
     {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi
     {17,  nullptr,     8,   0,   0, {kRotary, 30},   0},  // Percussive organ
     {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
-    {19,  nullptr,     0,   5,  15, {kConcertHall, 45}, 0}, // Church organ: the hall
+    {19,  nullptr,     0,   5,  15, {kConcertHall, 25}, 0}, // Church organ: a light hall, whose tail
+    // beats against the held pipes (4-5 dB over 50 ms windows at 45 % wet, 2.3 at 25 %)
     {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
     {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 45},  // Glockenspiel: 7 dB under its family
     {12,  nullptr,     0,   0,   0, {kNone, 0},      0, 80},  // Marimba: 2 dB under its family
@@ -166,6 +167,7 @@ const InstrumentRecipe kInstruments[] = {
     {99,  &kStruckPad, 0,   0,   0, {kNone, 0},      0},  // Atmosphere: struck, it dies away
     {103, nullptr,     0,   0,   0, {kNone, 0},      6},  // Star theme: a detuned pair, fuller
     {110, nullptr,     0,   0,   0, {kEq, 0},        0},  // Fiddle: close and dry, as loud as its family
+    {112, nullptr,     0,   0,   0, {kNone, 0},      0, 62},  // Tinkle bell: 4 dB under its family
     {116, nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Taiko: 3 dB under its family
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
 };
@@ -204,11 +206,11 @@ const InstrumentRecipe kKitInstruments[] = {
 // The first style is the plain sound; later styles vary it. A word, where given, is
 // put before or after the sound's name.
 const StyleRecipe kStyles[] = {
-    //  word      prefix cutoff attack release insert       layer              mono   character
+    //  word      prefix cutoff attack release insert       layer              mono   character[, level]
     {nullptr,  false,   0,   0,   0, {kNone, 0},        Layer::None,       false, 0},
     {"+",      false,   0,   0,   0, {kNone, 0},        Layer::Complement, false, kLayered},
     {"Hall",   false,   0,   0,  10, {kHall, 28},       Layer::None,       false, 0},
-    {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright},
+    {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright, 72},
     {"Soft",   true,  -18,   8,   6, {kNone, 0},        Layer::None,       false, kSoft},
     {"Wide",   false,   0,   0,   0, {kEnsemble, 45},   Layer::Detune,     false, kFat},
     {"Oct",    false,   5,   0,   0, {kNone, 0},        Layer::Octave,     false, kFat},
