@@ -205,11 +205,14 @@ const InstrumentRecipe kKitInstruments[] = {
 // clang-format off
 // The first style is the plain sound; later styles vary it. A word, where given, is
 // put before or after the sound's name.
+// The reverbs and reflections of Hall, Stage and Near stay light: their delayed copies of a
+// held pad or a blown note whose pitch moves comb-filter it, and at 28-35 % wet the level
+// swings 5-6 dB over 50 ms windows (3-3.7 dB at 18-20 %).
 const StyleRecipe kStyles[] = {
     //  word      prefix cutoff attack release insert       layer              mono   character[, level]
     {nullptr,  false,   0,   0,   0, {kNone, 0},        Layer::None,       false, 0},
     {"+",      false,   0,   0,   0, {kNone, 0},        Layer::Complement, false, kLayered},
-    {"Hall",   false,   0,   0,  10, {kHall, 28},       Layer::None,       false, 0},
+    {"Hall",   false,   0,   0,  10, {kHall, 18},       Layer::None,       false, 0},
     {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright, 72},
     {"Soft",   true,  -18,   8,   6, {kNone, 0},        Layer::None,       false, kSoft},
     {"Wide",   false,   0,   0,   0, {kEnsemble, 45},   Layer::Detune,     false, kFat},
@@ -223,9 +226,9 @@ const StyleRecipe kStyles[] = {
     {"Phase",  false,   0,   0,   0, {kPhaser, 45},     Layer::None,       false, 0},
     {"Drive",  false,  10,   0,   0, {kOverdrive, 30},  Layer::None,       false, kFat},
     {"Flange", false,   0,   0,   0, {kFlanger, 40},    Layer::None,       false, 0},
-    {"Stage",  false,   5,   0,   0, {kLiveStage, 35},  Layer::None,       false, 0},
+    {"Stage",  false,   5,   0,   0, {kLiveStage, 20},  Layer::None,       false, 0},
     {"EQ",     false,  10,   0,   0, {kEq, 0},          Layer::None,       false, kBright},
-    {"Near",   false,   0,   0,  -5, {kEarly1, 35},     Layer::None,       false, kFast},
+    {"Near",   false,   0,   0,  -5, {kEarly1, 20},     Layer::None,       false, kFast},
 };
 const int kStyleCount = int(std::size(kStyles));
 
