@@ -136,7 +136,6 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     // An overdrive evens out the levels it is fed: the velocity response widens to keep
     // the sound's dynamic range.
     const InsertEffect insert = style.insert.type ? style.insert : f.insert;
-    f.level = uint8_t((f.level * style.level + 49) / 99);
     if (insert.type == kOverdrive) f.velocityToAmp = int8_t(std::min(99, f.velocityToAmp + 15));
     const InstrumentRecipe* instrument = instrumentOf(sound.soundFontBank, sound.generalProgram);
     // An instrument played as a detuned pair has it in every style that leaves OSC 2 free.

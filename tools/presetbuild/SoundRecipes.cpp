@@ -141,7 +141,8 @@ const InstrumentRecipe kInstruments[] = {
     {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
     {19,  nullptr,     0,   5,  15, {kConcertHall, 25}, 0}, // Church organ: a light hall, whose tail
     // beats against the held pipes (4-5 dB over 50 ms windows at 45 % wet, 2.3 at 25 %)
-    {27,  nullptr,     0,   0,   0, {kChorus, 35},   0},  // Clean guitar
+    {27,  nullptr,     0,   0,   0, {kChorus, 35},   0, 72},  // Clean guitar: 3 dB under its family, whose
+    // bright style (open filter, exciter) would lift its clean highs 5 dB over the plain sound
     {9,   nullptr,     0,   0,   0, {kNone, 0},      0, 45},  // Glockenspiel: 7 dB under its family
     {12,  nullptr,     0,   0,   0, {kNone, 0},      0, 80},  // Marimba: 2 dB under its family
     {14,  nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Tubular bells: 3 dB under their family
@@ -168,6 +169,7 @@ const InstrumentRecipe kInstruments[] = {
     {103, nullptr,     0,   0,   0, {kNone, 0},      6},  // Star theme: a detuned pair, fuller
     {110, nullptr,     0,   0,   0, {kEq, 0},        0},  // Fiddle: close and dry, as loud as its family
     {112, nullptr,     0,   0,   0, {kNone, 0},      0, 62},  // Tinkle bell: 4 dB under its family
+    {120, nullptr,     0,   0,   0, {kNone, 0},      0, 72},  // Fret noise: 3 dB under its family, for the same reason
     {116, nullptr,     0,   0,   0, {kNone, 0},      0, 70},  // Taiko: 3 dB under its family
     {119, &kHeld,      0,   0,   0, {kHall, 24},     0},  // Reverse cymbal: its own swell
 };
@@ -209,11 +211,11 @@ const InstrumentRecipe kKitInstruments[] = {
 // held pad or a blown note whose pitch moves comb-filter it, and at 28-35 % wet the level
 // swings 5-6 dB over 50 ms windows (3-3.7 dB at 18-20 %).
 const StyleRecipe kStyles[] = {
-    //  word      prefix cutoff attack release insert       layer              mono   character[, level]
+    //  word      prefix cutoff attack release insert       layer              mono   character
     {nullptr,  false,   0,   0,   0, {kNone, 0},        Layer::None,       false, 0},
     {"+",      false,   0,   0,   0, {kNone, 0},        Layer::Complement, false, kLayered},
     {"Hall",   false,   0,   0,  10, {kHall, 18},       Layer::None,       false, 0},
-    {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright, 72},
+    {"Bright", true,   22,   0,   0, {kExciter, 40},    Layer::None,       false, kBright},
     {"Soft",   true,  -18,   8,   6, {kNone, 0},        Layer::None,       false, kSoft},
     {"Wide",   false,   0,   0,   0, {kEnsemble, 45},   Layer::Detune,     false, kFat},
     {"Oct",    false,   5,   0,   0, {kNone, 0},        Layer::Octave,     false, kFat},

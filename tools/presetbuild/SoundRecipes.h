@@ -61,8 +61,6 @@ struct StyleRecipe {
     Layer layer;
     bool mono;
     uint16_t character; // character bits added
-    uint8_t level =
-        99; // scales the OSC level (linear): the open filter and exciter of a bright style add 3 dB
 };
 
 // What sets one instrument apart from the rest of its family: its own envelope where the
