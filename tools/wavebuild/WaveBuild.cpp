@@ -251,10 +251,11 @@ constexpr PitchedLayer kPitchedLayers[] = {
     {0, 101, 60, "Vox C4"},     // Goblin: the voice under the wind
 };
 
-// Looped samples whose attack before the loop is cut short on the keys far below their
-// root: played three octaves down, a whistle's 0.36 s onset, with its wobble, stretches to
-// nearly three seconds and a held low note never reaches its steady loop. Below `belowKey`
-// the zone starts `attackSeconds` (of the recording) before its loop.
+// Looped samples whose attack before the loop is cut short: played three octaves down, a
+// whistle's 0.36 s onset, with its wobble, stretches to nearly three seconds and a held low
+// note never reaches its steady loop. Below `belowKey` the zone starts `attackSeconds` (of
+// the recording) before its loop; a split there would cost a zone that a set with a zone
+// budget takes from another multisound, so the whistle's one zone starts so on every key.
 struct ShortAttack {
     int bank, program, key;
     const char* sample;
@@ -262,7 +263,7 @@ struct ShortAttack {
     double attackSeconds;
 };
 constexpr ShortAttack kShortAttacks[] = {
-    {0, 78, 60, "whistle", 84, 0.04}, // Whistle
+    {0, 78, 60, "whistle", 128, 0.04}, // Whistle
 };
 
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
