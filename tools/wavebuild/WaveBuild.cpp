@@ -251,6 +251,21 @@ constexpr PitchedLayer kPitchedLayers[] = {
     {0, 101, 60, "Vox C4"},     // Goblin: the voice under the wind
 };
 
+// Looped samples whose attack before the loop is cut short: played three octaves down, a
+// whistle's 0.36 s onset, with its wobble, stretches to nearly three seconds and a held low
+// note never reaches its steady loop. Below `belowKey` the zone starts `attackSeconds` (of
+// the recording) before its loop; a split there would cost a zone that a set with a zone
+// budget takes from another multisound, so the whistle's one zone starts so on every key.
+struct ShortAttack {
+    int bank, program, key;
+    const char* sample;
+    int belowKey;
+    double attackSeconds;
+};
+constexpr ShortAttack kShortAttacks[] = {
+    {0, 78, 60, "whistle", 128, 0.04}, // Whistle
+};
+
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
     for (const SfZone& z : p.zones)
         if (key >= z.keyLow && key <= z.keyHigh && z.velLow <= kVelocity && kVelocity <= z.velHigh &&
@@ -278,6 +293,8 @@ bool checkSampleTables(const SoundFontReader& font, std::string& error) {
         if (missing(c.bank, c.program, c.key, c.sample)) return false;
     for (const PitchedLayer& l : kPitchedLayers)
         if (missing(l.bank, l.program, l.key, l.sample)) return false;
+    for (const ShortAttack& a : kShortAttacks)
+        if (missing(a.bank, a.program, a.key, a.sample)) return false;
     return true;
 }
 
@@ -292,7 +309,7 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
     // One zone per key split of the velocity layer, walking the keyboard upward.
     const SfZone* current = nullptr;
     std::vector<SfZone> corrected; // zones whose sample's tuning is corrected, kept while drafting
-    corrected.reserve(128);
+    corrected.reserve(256);        // at most two per key: pointers into it stay valid
     int lastKey = 0;
     for (int key = 0; key < 128; ++key) {
         const SfZone* partner = nullptr;
@@ -305,6 +322,16 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
             corrected.push_back(*z);
             corrected.back().tuneCents += cents;
             z = &corrected.back();
+        }
+        for (const ShortAttack& a : kShortAttacks) {
+            const SfSample& sample = font_.samples()[size_t(z->sample)];
+            const int64_t start = z->loopStart - int64_t(a.attackSeconds * sample.rate);
+            if (a.bank == p->bank && a.program == p->program && key < a.belowKey && z->loop &&
+                sample.name == a.sample && start > z->start) {
+                corrected.push_back(*z);
+                corrected.back().start = start;
+                z = &corrected.back();
+            }
         }
         if (current && z->sample == current->sample && z->root == current->root &&
             z->tuneCents == current->tuneCents && z->start == current->start &&
@@ -573,15 +600,17 @@ bool heldInstrument(int program) {
 // that course, so the one pitch of the sample does not say how it sounds where it is
 // played. Where no key reads a pitch, or the readings ask for more than kMaxRetune cents,
 // the sample's measured fundamental decides as melodicPitchOffset does; so it does where
-// every reading lies within kInTune cents of it. A key far below the root (an organ's
+// every reading lies within kInTune cents of it. A held key far below the root (an organ's
 // one sample over the keyboard) reads the attack stretched out and its partials crowded
-// together, and is not read.
+// together, and is not read; a struck one is (a vibraphone's one sample four octaves down
+// still rings at its first partial, and the check hears it there).
 int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r) {
     const int16_t tuned = pitchOffset(z.tuneCents, r);
     const int16_t measured = melodicPitchOffset(z, r);
     std::vector<int> keys;
     for (int key = 36; key <= 96; key += 12)
-        if (key >= low && key <= z.top && key >= z.root - kMaxReadDown) keys.push_back(key);
+        if (key >= low && key <= z.top && (key >= z.root - kMaxReadDown || !(held && r.loop)))
+            keys.push_back(key);
     if (keys.empty()) keys.push_back(std::clamp(z.root, low, z.top));
     const PitchWindow window = held && r.loop ? kHeldWindow : kStruckWindow;
     double lo = 1e9, hi = -1e9;
@@ -596,7 +625,11 @@ int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r)
             const double mid = 0.5 * (window.from + window.to);
             const double early = readCents(r, key, pitch, {window.from, mid}, struck);
             const double late = readCents(r, key, pitch, {mid, window.to}, struck);
-            if (!(std::fabs(early - late) <= kSteadyReading)) continue;
+            // Unless both halves read it off the same way by more than that (a bowed
+            // string's top sample, sharp throughout): whichever part is heard, it is out of tune.
+            const bool offThroughout =
+                std::min(std::fabs(early), std::fabs(late)) > kSteadyReading && (early > 0) == (late > 0);
+            if (!(std::fabs(early - late) <= kSteadyReading) && !offThroughout) continue;
         }
         if (std::isnan(c)) continue;
         lo = std::min(lo, c), hi = std::max(hi, c);
