@@ -1,6 +1,8 @@
 // zem-soundcheck: plays the factory programs or combinations of one bank through the
 // plug-in object and prints what it measures, one line per program or combination:
-//   zem-soundcheck programs BANK | combinations BANK
+//   zem-soundcheck programs BANK [NUMBER] | combinations BANK [NUMBER]
+// (with NUMBER, that program or combination alone; each plays in an engine of its own,
+// so its line is the same whether the bank is checked whole or it alone).
 // A program plays middle C held (loudness, DC, envelope ripple, auto vibrato, tuning),
 // middle C at velocities 20 and 127 (dynamic range), middle C with the wheel up (wheel
 // vibrato) and keys 36-96 (tuning across the keyboard). A combination plays middle C,
@@ -656,30 +658,50 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "programs") != 0 && std::strcmp(argv[1], "combinations") != 0)) {
-        std::fprintf(stderr, "usage: zem-soundcheck programs|combinations BANK\n");
+    if ((argc != 3 && argc != 4) ||
+        (std::strcmp(argv[1], "programs") != 0 && std::strcmp(argv[1], "combinations") != 0)) {
+        std::fprintf(stderr, "usage: zem-soundcheck programs|combinations BANK [NUMBER]\n");
         return 2;
     }
     const bool programs = std::strcmp(argv[1], "programs") == 0;
     const int bank = std::atoi(argv[2]);
     if (bank < 0 || bank >= kCardBankCount) return 2;
     const presetbuild::FactoryBanks banks = presetbuild::designFactoryBanks();
-    Player player;
-    if (!player.start(programs ? 2 : 0)) {
-        std::fprintf(stderr, "zem-soundcheck: the engine did not start\n");
-        return 2;
+    // Places the bank lists; a later-model card's places 20-99 repeat bank 26.
+    int count = programs ? std::min(CardBankTables::kProgramCount[bank], int(banks.programs[bank].size()))
+                         : int(banks.combinations[bank].size());
+    if (programs && bank > kFirstLaterModelBank && bank <= kLastLaterModelBank) count = std::min(count, 20);
+    int first = 0;
+    if (argc == 4) {
+        char* end = nullptr;
+        const long number = std::strtol(argv[3], &end, 10);
+        if (*argv[3] == '\0' || *end != '\0' || number < 0 || number >= count) {
+            std::fprintf(stderr, "zem-soundcheck: bank %d has no %s %s\n", bank,
+                         programs ? "program" : "combination", argv[3]);
+            return 2;
+        }
+        first = int(number), count = first + 1;
     }
-    if (programs) {
-        // Places the bank lists; a later-model card's places 20-99 repeat bank 26.
-        int count = CardBankTables::kProgramCount[bank];
-        if (bank > kFirstLaterModelBank && bank <= kLastLaterModelBank) count = std::min(count, 20);
-        for (int i = 0; i < count && i < int(banks.programs[bank].size()); ++i)
+    // Each program and combination plays in an engine of its own, started as zem-render
+    // starts one, so that its figures do not depend on the programs before it. In one
+    // engine they did: the engine runs at its own rate in blocks of its own, and where a
+    // note meets that block grid and the rate converter depends on how many frames were
+    // played before (it repeats every 28,224 frames at 44.1 kHz). That moves a reading
+    // by a cent or two, enough to tip a few figures across a bound (a pad with a chorus
+    // read 14.6 or 45.5 cents of vibrato); nor does a program change reset every effect's
+    // state (a modulated delay's LFO keeps running through the engine's reset).
+    for (int i = first; i < count; ++i) {
+        Player player;
+        if (!player.start(programs ? 2 : 0)) {
+            std::fprintf(stderr, "zem-soundcheck: the engine did not start\n");
+            return 2;
+        }
+        if (programs)
             checkProgram(player, bank, i, banks.programs[bank][size_t(i)]);
-    } else {
-        for (int c = 0; c < int(banks.combinations[bank].size()); ++c)
-            checkCombination(player, bank, c, banks.combinations[bank][size_t(c)]);
+        else
+            checkCombination(player, bank, i, banks.combinations[bank][size_t(i)]);
+        std::fflush(stdout);
+        player.stop();
     }
-    std::fflush(stdout);
-    player.stop();
     return 0;
 }
