@@ -1,6 +1,8 @@
 // zem-soundcheck: plays the factory programs or combinations of one bank through the
 // plug-in object and prints what it measures, one line per program or combination:
-//   zem-soundcheck programs BANK | combinations BANK
+//   zem-soundcheck programs BANK [NUMBER] | combinations BANK [NUMBER]
+// (with NUMBER, that program or combination alone; each plays in an engine of its own,
+// so its line is the same whether the bank is checked whole or it alone).
 // A program plays middle C held (loudness, DC, envelope ripple, auto vibrato, tuning),
 // middle C at velocities 20 and 127 (dynamic range), middle C with the wheel up (wheel
 // vibrato) and keys 36-96 (tuning across the keyboard). A combination plays middle C,
@@ -11,6 +13,7 @@
 #include "engine/plugin/CV9Vst.h"
 #include "engine/tonegen/BuiltInSoundSet.h"
 #include "engine/tonegen/SoundZones.h"
+#include "tools/pitchreading/PitchReader.h"
 #include "tools/presetbuild/FactoryBanks.h"
 #include "tools/presetbuild/ProgramDesign.h"
 #include "tools/presetbuild/SoundRecipes.h"
@@ -29,7 +32,7 @@ using namespace zem;
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kRate = pitchreading::kRate; // the rate the pitch reader reads at
 constexpr int kBlock = 256;
 
 struct Stereo {
@@ -175,44 +178,6 @@ double ripple(const Stereo& s, double from, double to) {
     return hi - lo;
 }
 
-// Fundamental frequency of a mono window by the YIN difference function; 0 when the
-// window is not periodic enough.
-double yin(const std::vector<float>& x, size_t at, size_t window, double lowHz, double highHz) {
-    const size_t minLag = size_t(kRate / highHz), maxLag = size_t(kRate / lowHz);
-    if (at + window + maxLag + 2 > x.size()) return 0;
-    std::vector<double> d(maxLag + 2, 0.0);
-    for (size_t lag = 1; lag <= maxLag + 1; ++lag) {
-        double sum = 0;
-        for (size_t i = 0; i < window; ++i) {
-            const double diff = double(x[at + i]) - x[at + i + lag];
-            sum += diff * diff;
-        }
-        d[lag] = sum;
-    }
-    std::vector<double> dp(maxLag + 2, 1.0);
-    double running = 0;
-    for (size_t lag = 1; lag <= maxLag + 1; ++lag) {
-        running += d[lag];
-        dp[lag] = running > 0 ? d[lag] * double(lag) / running : 1.0;
-    }
-    // The first dip under the threshold, else the deepest dip when it is deep enough.
-    size_t best = 0, deepest = 0;
-    for (size_t lag = std::max<size_t>(minLag, 2); lag <= maxLag; ++lag) {
-        if (!deepest || dp[lag] < dp[deepest]) deepest = lag;
-        if (dp[lag] < 0.2) {
-            while (lag + 1 <= maxLag && dp[lag + 1] < dp[lag]) ++lag;
-            best = lag;
-            break;
-        }
-    }
-    if (!best && deepest && dp[deepest] < 0.5) best = deepest;
-    if (!best) return 0;
-    const double a = dp[best - 1], b = dp[best], c = dp[best + 1];
-    const double den = a - 2 * b + c;
-    const double shift = std::fabs(den) > 1e-12 ? 0.5 * (a - c) / den : 0.0;
-    return kRate / (double(best) + std::clamp(shift, -1.0, 1.0));
-}
-
 // Whether some 50 ms of [from, to) lies within 30 dB of the render's loudest.
 bool sounding(const Stereo& s, double from, double to) {
     return peakFrameRms(s, from, to) >=
@@ -224,157 +189,6 @@ std::string figure(bool measured, double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return measured ? text : "-";
-}
-
-std::vector<float> mono(const Stereo& s) {
-    std::vector<float> m(s.size());
-    for (size_t i = 0; i < s.size(); ++i) m[i] = 0.5f * (s.left[i] + s.right[i]);
-    return m;
-}
-
-double keyHz(int key) {
-    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
-}
-
-// Pitch track in cents against key over [from, to): hop 10 ms, frames that have
-// decayed 30 dB below the render's loudest left out (a plucked note's tail, the reverb).
-// YIN looks down to half the key's frequency, and a period an octave below the key (an
-// organ's sub-octave drawbar) is read as the key's own.
-std::vector<double> pitchTrack(const Stereo& s, int key, double from, double to) {
-    const std::vector<float> m = mono(s);
-    const double f = keyHz(key);
-    const size_t window = size_t(std::max(3.0 * kRate / f, 0.02 * kRate));
-    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
-    std::vector<double> cents;
-    for (double t = from; t < to; t += 0.01) {
-        if (rms(s, t, t + double(window) / kRate) < floor) continue;
-        double hz = yin(m, size_t(t * kRate), window, f / 2.1, f * 1.45);
-        if (hz > 0 && hz < f / 1.45) hz *= 2;
-        if (hz > 0) cents.push_back(1200.0 * std::log2(hz / f));
-    }
-    return cents;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Half the spread between the 5th and 95th percentiles of a pitch track, in cents; NaN
-// when fewer than ten frames had a pitch.
-double vibratoDepth(std::vector<double> v) {
-    if (v.size() < 10) return NAN;
-    std::sort(v.begin(), v.end());
-    return 0.5 * (v[v.size() * 95 / 100] - v[v.size() * 5 / 100]);
-}
-
-// The pitch of the key in cents against key, from its first three partials: each
-// partial's strongest bin of a Hann-windowed DFT over [from, to), in 1-cent steps,
-// within 40 cents of the coarse YIN estimate; the median of the partials that have a
-// peak inside the span carrying at least 1 % of the strongest one's power (of two, the
-// stronger). One partial alone is easily pulled: a distorted guitar's or a cello's first
-// partial reads 20-50 cents away from its second and third, which agree; a piano's
-// stretched upper partials move the median by a few cents only. Where YIN finds no
-// period in range (an organ whose sub-octave or fifth drawbar sets a longer period, say)
-// the search spans 60 cents about the key itself and counts only a first partial that
-// carries at least 1 % of the window's energy: a sound off by more than the span has
-// no partial there.
-double fundamentalCents(const Stereo& s, int key, double from, double to, double coarse) {
-    const bool fallback = std::isnan(coarse);
-    const double centre = fallback ? 0.0 : coarse, span = fallback ? 60.0 : 40.0;
-    const std::vector<float> m = mono(s);
-    const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
-    if (b <= a + 64) return coarse;
-    const size_t n = b - a;
-    std::vector<double> w(n);
-    double energy = 0;
-    for (size_t i = 0; i < n; ++i) {
-        w[i] = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
-        energy += w[i] * w[i];
-    }
-    struct Peak {
-        double cents, power;
-        bool inside;
-    };
-    std::vector<Peak> peaks;
-    for (int h = 1; h <= 3 && h * keyHz(key) < 0.45 * kRate; ++h) {
-        Peak p{centre, -1, false};
-        for (double c = centre - span; c <= centre + span; c += 1.0) {
-            const double omega = 2 * M_PI * h * keyHz(key) * std::pow(2.0, c / 1200.0) / kRate;
-            const double k = 2 * std::cos(omega);
-            double s1 = 0, s2 = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const double s0 = w[i] + k * s1 - s2;
-                s2 = s1, s1 = s0;
-            }
-            const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-            if (power > p.power) p.power = power, p.cents = c;
-        }
-        p.inside = std::fabs(p.cents - centre) < span - 1;
-        peaks.push_back(p);
-    }
-    if (fallback) {
-        // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
-        if (!peaks[0].inside || energy <= 0 || 3 * peaks[0].power / double(n) < 0.01 * energy) return NAN;
-    }
-    double strongest = 0;
-    for (const Peak& p : peaks) strongest = std::max(strongest, p.inside ? p.power : 0.0);
-    std::vector<Peak> counted;
-    for (const Peak& p : peaks)
-        if (p.inside && p.power >= 0.01 * strongest) counted.push_back(p);
-    if (counted.empty()) return peaks[0].cents;
-    if (counted.size() == 2)
-        return counted[0].power >= counted[1].power ? counted[0].cents : counted[1].cents;
-    std::sort(counted.begin(), counted.end(), [](const Peak& x, const Peak& y) { return x.cents < y.cents; });
-    return counted[counted.size() / 2].cents;
-}
-
-// Power at hz in x[a, a + n), Hann-windowed.
-double partialPower(const std::vector<float>& x, size_t a, size_t n, double hz) {
-    static std::vector<double> window;
-    if (window.size() != n) {
-        window.resize(n);
-        for (size_t i = 0; i < n; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1));
-    }
-    const double omega = 2 * M_PI * hz / kRate, k = 2 * std::cos(omega);
-    double s1 = 0, s2 = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double s0 = x[a + i] * window[i] + k * s1 - s2;
-        s2 = s1, s1 = s0;
-    }
-    return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
-
-// Vibrato track in cents against key over [from, to): the frequency of one partial of
-// the key in 50 ms frames every 10 ms (frames that have decayed 30 dB below the
-// render's loudest left out), searched within 250 cents of it. The partial is the
-// fundamental, or the second where that carries four times the fundamental's power.
-// Vibrato moves every partial alike, so the track holds where YIN finds no period.
-std::vector<double> partialTrack(const Stereo& s, int key, double from, double to) {
-    const std::vector<float> m = mono(s);
-    const size_t n = size_t(0.05 * kRate);
-    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
-    const size_t a0 = std::min(m.size(), size_t(from * kRate));
-    const size_t span = std::min(m.size() - a0, size_t((to - from) * kRate));
-    if (span < n) return {};
-    const double f = keyHz(key);
-    const int h = partialPower(m, a0, span, 2 * f) > 4 * partialPower(m, a0, span, f) ? 2 : 1;
-    std::vector<double> cents;
-    for (double t = from; t + 0.05 <= to; t += 0.01) {
-        const size_t a = size_t(t * kRate);
-        if (a + n > m.size()) break;
-        if (rms(s, t, t + 0.05) < floor) continue;
-        auto at = [&](double c) { return partialPower(m, a, n, h * f * std::pow(2.0, c / 1200.0)); };
-        double best = 0, bestPower = -1;
-        for (double c = -250; c <= 250; c += 5)
-            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-        const double coarse = best;
-        for (double c = coarse - 4; c <= coarse + 4; c += 1)
-            if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-        if (std::fabs(best) < 248) cents.push_back(best);
-    }
-    return cents;
 }
 
 // A fingerprint of a render: its level in whole dB, left and right, over 40 ms frames.
@@ -422,104 +236,17 @@ std::string spaced(const std::string& name) {
     return s.empty() ? "-" : s;
 }
 
-// The first partial of the key over the whole of [from, to), in cents against key: its
-// strongest frequency within 200 cents of `about` (5-cent steps, then 1-cent steps about
-// the best) of a Hann-windowed DFT; NaN where the peak lies at the span's edge or the
-// partial carries less than 1 % of the window's energy.
-double firstPartialCents(const Stereo& s, int key, double from, double to, double about) {
-    const std::vector<float> m = mono(s);
-    const size_t a = std::min(m.size(), size_t(from * kRate)), b = std::min(m.size(), size_t(to * kRate));
-    if (b <= a + 64) return NAN;
-    const size_t n = b - a;
-    double energy = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double w = m[a + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1)));
-        energy += w * w;
-    }
-    auto at = [&](double c) { return partialPower(m, a, n, keyHz(key) * std::pow(2.0, c / 1200.0)); };
-    double best = about, bestPower = -1;
-    for (double c = about - 200; c <= about + 200; c += 5)
-        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-    const double coarse = best;
-    for (double c = coarse - 4; c <= coarse + 4; c += 1)
-        if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-    // A Hann-windowed sinusoid of power P carries about 3 P / n of the window's energy.
-    if (std::fabs(best - about) >= 199 || energy <= 0 || 3 * bestPower / double(n) < 0.01 * energy)
-        return NAN;
-    return best;
-}
-
-// The pitch of the key in cents against key over [from, to), through a vibrato: in 50 ms
-// frames every 25 ms (frames 30 dB below the render's loudest left out), each frame's
-// median of its first three partials that carry at least 1 % of the strongest one's
-// power, searched within 40 cents of the coarse YIN estimate; the median over the
-// frames. A long window's spectral peak lies at one turning point of a vibrato rather
-// than at its centre (a violin at C7 read +48 cents there and -32 cents a semitone
-// below; frame by frame both lie within 5 cents). The long window's reading where YIN
-// finds no period or fewer than five frames have a pitch.
-//
-// A struck or plucked sound's frames are searched about its first partial over the whole
-// window instead (within 200 cents of YIN's estimate, where that partial carries at least
-// 1 % of the window's energy): a struck bar's inharmonic partials and its fast decay pull
-// YIN's period far off, while its first partial holds (a vibraphone at C2 reads +45 cents
-// by YIN, +33 in FluidSynth's render of the same preset, and its first partial lies at
-// +2 in both; a xylophone at C4 reads -72 by YIN with its first partial at +7), and a
-// search 40 cents about YIN's estimate then misses the partials altogether.
+// The pitch of the key in cents against key over [from, to) of a render, read by the
+// pitch reader the wave build tunes its zones by.
 double tuneCents(const Stereo& s, int key, double from, double to, bool struck) {
-    const double coarse = median(pitchTrack(s, key, from, to));
-    if (std::isnan(coarse)) return fundamentalCents(s, key, from, to, coarse);
-    const double first = struck ? firstPartialCents(s, key, from, to, coarse) : NAN;
-    const double centre = std::isnan(first) ? coarse : first;
-    const std::vector<float> m = mono(s);
-    const size_t n = size_t(0.05 * kRate);
-    const double floor = peakFrameRms(s, 0, double(s.size()) / kRate) * std::pow(10.0, -30.0 / 20.0);
-    const double f = keyHz(key);
-    std::vector<double> frames;
-    for (double t = from; t + 0.05 <= to; t += 0.025) {
-        const size_t a = size_t(t * kRate);
-        if (a + n > m.size()) break;
-        if (rms(s, t, t + 0.05) < floor) continue;
-        double cents[3], power[3], strongest = 0;
-        int count = 0;
-        for (int h = 1; h <= 3 && h * f < 0.45 * kRate; ++h) {
-            auto at = [&](double c) { return partialPower(m, a, n, h * f * std::pow(2.0, c / 1200.0)); };
-            double best = centre, bestPower = -1;
-            for (double c = centre - 40; c <= centre + 40; c += 4)
-                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-            const double coarseBest = best;
-            for (double c = coarseBest - 3; c <= coarseBest + 3; c += 1)
-                if (const double p = at(c); p > bestPower) bestPower = p, best = c;
-            if (std::fabs(best - centre) >= 39) continue;
-            cents[count] = best, power[count] = bestPower, ++count;
-            strongest = std::max(strongest, bestPower);
-        }
-        std::vector<std::pair<double, double>> counted;
-        for (int i = 0; i < count; ++i)
-            if (power[i] >= 0.01 * strongest) counted.push_back({cents[i], power[i]});
-        if (counted.empty()) continue;
-        if (counted.size() == 2) {
-            frames.push_back(counted[0].second >= counted[1].second ? counted[0].first : counted[1].first);
-        } else {
-            std::sort(counted.begin(), counted.end());
-            frames.push_back(counted[counted.size() / 2].first);
-        }
-    }
-    if (frames.size() < 5) return fundamentalCents(s, key, from, to, coarse);
-    return median(frames);
+    const pitchreading::Sound sound(s.left, s.right);
+    return pitchreading::PitchReader(sound).tuneCents(key, from, to, struck);
 }
 
-// The pitch track a vibrato is read from: YIN's, less the frames it read an octave or a
-// fifth off (beyond 250 cents: a period of a second oscillator or of an organ's drawbars,
-// not a vibrato); the partial's track where YIN found too few periods (a struck bar, an
-// organ through its rotary) and for a struck bar, whose decaying inharmonic partials and
-// reverb move YIN's period while its first partial holds (a music box at C4 read 29 cents
-// of vibrato by YIN where its first partial moves by 1 cent).
+// The pitch track a vibrato is read from over [from, to) of a render.
 std::vector<double> vibratoTrack(const Stereo& s, int key, double from, double to, bool bar) {
-    if (bar) return partialTrack(s, key, from, to);
-    std::vector<double> cents;
-    for (double c : pitchTrack(s, key, from, to))
-        if (std::fabs(c) <= 250) cents.push_back(c);
-    return cents.size() >= 10 ? cents : partialTrack(s, key, from, to);
+    const pitchreading::Sound sound(s.left, s.right);
+    return pitchreading::PitchReader(sound).vibratoTrack(key, from, to, bar);
 }
 
 void checkProgram(Player& player, int bank, int index, const ProgramRecord& record) {
@@ -561,7 +288,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const std::vector<double> autoTrack =
         tonal && sounding(held, 1.0, 2.4) ? vibratoTrack(held, 60, 1.0, 2.4, bar) : std::vector<double>{};
     const bool heldSounds = autoTrack.size() >= 10;
-    const double autoVib = heldSounds ? vibratoDepth(autoTrack) : NAN;
+    const double autoVib = heldSounds ? pitchreading::vibratoDepth(autoTrack) : NAN;
     double tuneWorst = 0;
     int tuneKey = 60;
     // A held sound's pitch is read past its attack, whose pitch glides in a blown or bowed
@@ -582,7 +309,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
         const std::vector<double> wheelTrack =
             sounding(wheel, 0.8, 1.95) ? vibratoTrack(wheel, 60, 0.8, 1.95, bar) : std::vector<double>{};
         wheelSounds = wheelTrack.size() >= 10;
-        if (wheelSounds) wheelVib = vibratoDepth(wheelTrack);
+        if (wheelSounds) wheelVib = pitchreading::vibratoDepth(wheelTrack);
         tuneWorst = std::isnan(tuneAt60) ? 1e3 : tuneAt60;
         for (int key : {36, 48, 72, 84, 96}) {
             const Stereo s = player.note(key, 100, tuneTo + 0.1, 0.0);
@@ -656,30 +383,50 @@ void checkCombination(Player& player, int bank, int index, const presetbuild::Co
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "programs") != 0 && std::strcmp(argv[1], "combinations") != 0)) {
-        std::fprintf(stderr, "usage: zem-soundcheck programs|combinations BANK\n");
+    if ((argc != 3 && argc != 4) ||
+        (std::strcmp(argv[1], "programs") != 0 && std::strcmp(argv[1], "combinations") != 0)) {
+        std::fprintf(stderr, "usage: zem-soundcheck programs|combinations BANK [NUMBER]\n");
         return 2;
     }
     const bool programs = std::strcmp(argv[1], "programs") == 0;
     const int bank = std::atoi(argv[2]);
     if (bank < 0 || bank >= kCardBankCount) return 2;
     const presetbuild::FactoryBanks banks = presetbuild::designFactoryBanks();
-    Player player;
-    if (!player.start(programs ? 2 : 0)) {
-        std::fprintf(stderr, "zem-soundcheck: the engine did not start\n");
-        return 2;
+    // Places the bank lists; a later-model card's places 20-99 repeat bank 26.
+    int count = programs ? std::min(CardBankTables::kProgramCount[bank], int(banks.programs[bank].size()))
+                         : int(banks.combinations[bank].size());
+    if (programs && bank > kFirstLaterModelBank && bank <= kLastLaterModelBank) count = std::min(count, 20);
+    int first = 0;
+    if (argc == 4) {
+        char* end = nullptr;
+        const long number = std::strtol(argv[3], &end, 10);
+        if (*argv[3] == '\0' || *end != '\0' || number < 0 || number >= count) {
+            std::fprintf(stderr, "zem-soundcheck: bank %d has no %s %s\n", bank,
+                         programs ? "program" : "combination", argv[3]);
+            return 2;
+        }
+        first = int(number), count = first + 1;
     }
-    if (programs) {
-        // Places the bank lists; a later-model card's places 20-99 repeat bank 26.
-        int count = CardBankTables::kProgramCount[bank];
-        if (bank > kFirstLaterModelBank && bank <= kLastLaterModelBank) count = std::min(count, 20);
-        for (int i = 0; i < count && i < int(banks.programs[bank].size()); ++i)
+    // Each program and combination plays in an engine of its own, started as zem-render
+    // starts one, so that its figures do not depend on the programs before it. In one
+    // engine they did: the engine runs at its own rate in blocks of its own, and where a
+    // note meets that block grid and the rate converter depends on how many frames were
+    // played before (it repeats every 28,224 frames at 44.1 kHz). That moves a reading
+    // by a cent or two, enough to tip a few figures across a bound (a pad with a chorus
+    // read 14.6 or 45.5 cents of vibrato); nor does a program change reset every effect's
+    // state (a modulated delay's LFO keeps running through the engine's reset).
+    for (int i = first; i < count; ++i) {
+        Player player;
+        if (!player.start(programs ? 2 : 0)) {
+            std::fprintf(stderr, "zem-soundcheck: the engine did not start\n");
+            return 2;
+        }
+        if (programs)
             checkProgram(player, bank, i, banks.programs[bank][size_t(i)]);
-    } else {
-        for (int c = 0; c < int(banks.combinations[bank].size()); ++c)
-            checkCombination(player, bank, c, banks.combinations[bank][size_t(c)]);
+        else
+            checkCombination(player, bank, i, banks.combinations[bank][size_t(i)]);
+        std::fflush(stdout);
+        player.stop();
     }
-    std::fflush(stdout);
-    player.stop();
     return 0;
 }

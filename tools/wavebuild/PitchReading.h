@@ -1,7 +1,7 @@
 // Reads the pitch a written region sounds at a key, the way the factory sound check reads
 // a render: the region played from its start at the key's step (through its loop), at
-// the check's output rate, its pitch read frame by frame from the first three partials
-// over the check's window. The wave build tunes every zone by it at the keys the zone
+// the check's output rate, its pitch read by the check's own reader (tools/pitchreading)
+// frame by frame from the first three partials over the check's window. The wave build tunes every zone by it at the keys the zone
 // plays, so that a sample whose pitch glides, drifts as it decays or changes with its
 // transposition sounds in tune where it is played.
 #pragma once
