@@ -151,7 +151,9 @@ const InstrumentRecipe kInstruments[] = {
     {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
     {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
     {44,  nullptr,     0,   0,   0, {kTremolo, 40},  0},  // Tremolo strings
-    {45,  &kPluck,     5,   0,   0, {kHall, 24},     0, 70},  // Pizzicato: 3 dB under the bowed strings
+    {45,  &kPluck,     5,   0,   0, {kEq, 0},        0, 52},  // Pizzicato: dry, at the level it had through
+    // the hall (3 dB under the bowed strings), whose tail outlasts the short pluck and moved
+    // its pitch at middle C from +7 to +24 cents (at 12 % wet to -2, through a room to -34)
     {49,  nullptr,    -8,  30,  10, {kConcertHall, 40}, 0}, // Slow strings
     {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2

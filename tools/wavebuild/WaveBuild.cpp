@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -590,6 +591,16 @@ bool heldInstrument(int program) {
            (program >= 48 && program <= 54) || (program >= 56 && program <= 103);
 }
 
+// Whether the General MIDI program is a section plucking at once (the pizzicato strings):
+// its players beat against each other, so one part of a note reads 15-40 cents apart
+// from another, while the whole note, which is what the ear hears of a short pluck,
+// holds its pitch. Its A3 sample played at C3 reads 42 cents sharp over the struck
+// window (its halves 40 and 4), its E4 sample at C3 44 (32 and -41) and its B6 sample at
+// C6 25 (6 and -10): a section's zone is read over the whole window and retuned.
+bool sectionPluck(int program) {
+    return program == 45;
+}
+
 // The pitch offset of a melodic zone over keys [low, top], read as it plays: the region
 // played at the C keys from C2 to C7 inside its keys (at its root, or the nearest key it
 // plays, where it has none), over a held note's window where the instrument holds its
@@ -603,8 +614,9 @@ bool heldInstrument(int program) {
 // every reading lies within kInTune cents of it. A held key far below the root (an organ's
 // one sample over the keyboard) reads the attack stretched out and its partials crowded
 // together, and is not read; a struck one is (a vibraphone's one sample four octaves down
-// still rings at its first partial, and the check hears it there).
-int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r) {
+// still rings at its first partial, and the check hears it there). A section's pluck is
+// read over the whole window however its halves read (see sectionPluck).
+int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, bool section, const Region& r) {
     const int16_t tuned = pitchOffset(z.tuneCents, r);
     const int16_t measured = melodicPitchOffset(z, r);
     std::vector<int> keys;
@@ -618,10 +630,10 @@ int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, const Region& r)
         const int pitch = 128 * (key - z.root) - tuned;
         const bool struck = !(held && r.loop);
         const double c = readCents(r, key, pitch, window, struck);
-        // A struck note whose two halves read apart has no pitch to tune to (a pizzicato's
+        // A struck note whose two halves read apart has no pitch to tune to (a plucked note's
         // body rings and drifts as it decays, and the program's envelope, not the sample,
         // then decides which part the ear and the check hear most): the key is not read.
-        if (struck) {
+        if (struck && !section) {
             const double mid = 0.5 * (window.from + window.to);
             const double early = readCents(r, key, pitch, {window.from, mid}, struck);
             const double late = readCents(r, key, pitch, {mid, window.to}, struck);
@@ -690,6 +702,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     // plays the region for up to two and a half seconds). Zones of the same region over
     // the same keys read once.
     std::map<std::tuple<int, int, int, int, int, bool>, int16_t> offsets;
+    std::set<int> sectionRegions; // regions of a section's pluck
     for (int s = 0; s < kSoundSourceCount; ++s)
         for (const MultisoundDraft& m : multisounds[size_t(s)])
             for (size_t i = 0; i < m.zones.size(); ++i) {
@@ -697,6 +710,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 if (z.fixedKey >= 0) continue;
                 const int low = i == 0 ? 0 : m.zones[i - 1].top + 1;
                 offsets[{z.region, z.root, z.tuneCents, low, z.top, heldInstrument(m.pick.program)}] = 0;
+                if (sectionPluck(m.pick.program)) sectionRegions.insert(z.region);
             }
     {
         std::vector<std::pair<const std::tuple<int, int, int, int, int, bool>, int16_t>*> tasks;
@@ -707,7 +721,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 const auto& [region, root, cents, low, top, held] = tasks[i]->first;
                 ZoneDraft z;
                 z.region = region, z.root = root, z.tuneCents = cents, z.top = top;
-                tasks[i]->second = zonePitchOffset(z, low, held, regions_[size_t(region)]);
+                tasks[i]->second =
+                    zonePitchOffset(z, low, held, sectionRegions.count(region) > 0, regions_[size_t(region)]);
             }
         };
         std::vector<std::thread> threads;
