@@ -165,10 +165,7 @@ ProgramRecord programOf(const MelodicPick& pick, NameSet& names) {
         break;
     case Layer::Detune:
     case Layer::Octave:
-        // A struck bar is widened by the ensemble alone: a copy 8 cents up beats on each
-        // decaying note and sets its pitch 4 cents sharp, and with the ensemble's sweep a
-        // vibraphone at C2 reads 13 cents sharp.
-        if (style.layer == Layer::Octave || !(family.instrument & kBellMallet)) layer = &pick.sound;
+        layer = &pick.sound;
         [[fallthrough]];
     default:
         name = styledName(style.word, style.prefix, pick.sound.name);
