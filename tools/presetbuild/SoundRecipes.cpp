@@ -185,7 +185,7 @@ const InstrumentRecipe kVariantInstruments[] = {
 // Sounds of the set that sit louder than the rest of their family, by catalog name, and
 // the OSC level that evens them out. Source 1's reduced piano, which sat 5 dB over the full
 // piano at middle C while its C7 sample played there two octaves down, now plays the full
-// piano's own A#3 zone at its level.
+// piano's own zone there (the A#4 sample) at its level.
 struct SoundLevel {
     const char* name;
     uint8_t level;
