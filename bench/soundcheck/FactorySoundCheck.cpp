@@ -265,14 +265,20 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
     // ensemble, rotary; and two oscillators, which beat.
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
+    // A struck bar: the chromatic percussion, a kalimba, a steel drum.
+    const bool barSound =
+        (generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 || generalProgram == 114;
     // A struck or plucked sound of one multisound (OSC 2, if it plays, doubles OSC 1's): its
     // pitch is read about its first partial. A second, held sound layered on it (strings
-    // under a guitar) has partials of its own.
-    const bool struck = !sustaining && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
-    // A struck bar (the chromatic percussion, a kalimba, a steel drum): its vibrato is read
-    // from its first partial.
-    const bool bar = struck && ((generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
-                                generalProgram == 114);
+    // under a guitar) has partials of its own; under a struck bar it has them on the bar's
+    // first partial and the key's harmonics, while the bar's inharmonic partials still pull
+    // YIN's period far off (a music box at C2 over a pad: YIN +56 cents and the frames
+    // searched about it +19, its first partial +0.1; FluidSynth's renders of the two
+    // presets mixed: YIN +55, frames +15, first partial +2).
+    const bool oneSound = b[13] != 1 || (b[18] == b[15] && b[19] == b[16]);
+    const bool struck = !sustaining && (oneSound || barSound);
+    // A struck bar alone: its vibrato is read from its first partial.
+    const bool bar = !sustaining && oneSound && barSound;
 
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;

@@ -155,7 +155,10 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kOsc2Source] = uint8_t(second.source);
     p[kOsc2Number] = uint8_t(second.number);
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
-    if (style.layer == Layer::Detune) p[kOsc2Detune] = uint8_t(int8_t(8));
+    // A struck bar's copy plays in unison and the ensemble alone widens it: 8 cents up, it
+    // beats on each decaying note and sets the pitch 4 cents sharp, and with the ensemble's
+    // sweep a vibraphone at C2 read 13 cents sharp.
+    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet)) p[kOsc2Detune] = uint8_t(int8_t(8));
     if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;

@@ -185,13 +185,14 @@ const InstrumentRecipe kVariantInstruments[] = {
 };
 
 // Sounds of the set that sit louder than the rest of their family, by catalog name, and
-// the OSC level that evens them out (source 1's three-zone piano plays a sample 5 dB over
-// the full piano's at middle C).
+// the OSC level that evens them out. Source 1's reduced piano, which sat 5 dB over the full
+// piano at middle C while its C7 sample played there two octaves down, now plays the full
+// piano's own zone there (the A#4 sample) at its level.
 struct SoundLevel {
     const char* name;
     uint8_t level;
 };
-constexpr SoundLevel kSoundLevels[] = {{"Piano 2", 60}};
+constexpr SoundLevel kSoundLevels[] = {{"Piano 2", 99}};
 
 // Whole kits played one sample per key, by SoundFont kit program: each has a room, an
 // envelope and a colour of its own, as its name says (many share their samples).
