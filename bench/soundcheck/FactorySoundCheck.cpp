@@ -540,8 +540,13 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
     // A struck or plucked sound of one multisound (OSC 2, if it plays, doubles OSC 1's): its
     // pitch is read about its first partial. A second, held sound layered on it (strings
-    // under a guitar) has partials of its own.
-    const bool struck = !sustaining && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
+    // under a guitar) has partials of its own. An overdriven or distorted guitar is not
+    // struck: its drive holds the note however its envelope falls, and at C2 the first partial
+    // of its power chord is two humps 60 cents below and 100 above the key, which the search
+    // about the first partial picks between (Dark Overdri read -59 cents and FluidSynth's own
+    // render of the preset +80; read about YIN's estimate, +1.6 and -1.5).
+    const bool drive = generalProgram == 29 || generalProgram == 30;
+    const bool struck = !sustaining && !drive && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
     // A struck bar (the chromatic percussion, a kalimba, a steel drum): its vibrato is read
     // from its first partial.
     const bool bar = struck && ((generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
