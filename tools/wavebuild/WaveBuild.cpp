@@ -264,6 +264,8 @@ struct ShortAttack {
 };
 constexpr ShortAttack kShortAttacks[] = {
     {0, 78, 60, "whistle", 128, 0.04}, // Whistle
+    {0, 101, 60, "Vox C4", 128, 0.04}, // Goblin: the voice's onset glides up 45 cents, and at C2,
+    // three octaves below its root, it stretches over the whole of a held note (read 15 cents flat)
 };
 
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
