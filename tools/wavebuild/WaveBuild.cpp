@@ -267,6 +267,8 @@ struct ShortAttack {
 };
 constexpr ShortAttack kShortAttacks[] = {
     {0, 78, 60, "whistle", 128, 0.04}, // Whistle
+    {0, 101, 60, "Vox C4", 128, 0.04}, // Goblin: the voice's onset glides up 45 cents, and at C2,
+    // three octaves below its root, it stretches over the whole of a held note (read 15 cents flat)
 };
 
 // Samples that hold their pitch only a few semitones above their root: the zone above
