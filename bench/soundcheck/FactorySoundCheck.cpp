@@ -238,9 +238,9 @@ std::string spaced(const std::string& name) {
 
 // The pitch of the key in cents against key over [from, to) of a render, read by the
 // pitch reader the wave build tunes its zones by.
-double tuneCents(const Stereo& s, int key, double from, double to, bool bar) {
+double tuneCents(const Stereo& s, int key, double from, double to, bool firstPartial) {
     const pitchreading::Sound sound(s.left, s.right);
-    return pitchreading::PitchReader(sound).tuneCents(key, from, to, bar);
+    return pitchreading::PitchReader(sound).tuneCents(key, from, to, firstPartial);
 }
 
 // The pitch track a vibrato is read from over [from, to) of a render.
@@ -265,14 +265,24 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
     // ensemble, rotary; and two oscillators, which beat.
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
-    // A struck or plucked sound of one multisound (OSC 2, if it plays, doubles OSC 1's). A
-    // second, held sound layered on it (strings under a guitar) has partials of its own.
-    const bool struck = !sustaining && (b[13] != 1 || (b[18] == b[15] && b[19] == b[16]));
-    // A struck bar (the chromatic percussion, a tinkle bell, a kalimba, a steel drum): its
-    // upper partials are inharmonic, so its pitch and its vibrato are read from its first
-    // partial. A plucked or struck string follows its harmonic series.
-    const bool bar = struck && ((generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
-                                generalProgram == 112 || generalProgram == 114);
+    // A struck bar, plate or bell (the chromatic percussion, a tinkle bell, a kalimba, a
+    // steel drum): its upper partials are inharmonic and pull YIN's period far off while
+    // its first partial holds, so its pitch is read about its first partial (a music box at
+    // C2 over a pad: YIN +56 cents and the frames searched about it +19, its first partial
+    // +0.1; FluidSynth's renders of the two presets mixed: YIN +55, frames +15, first
+    // partial +2), even with a second sound layered on it. A plucked or struck string
+    // follows its harmonic series, whose first partial is not its pitch: a pizzicato
+    // section's first partial reads 36 cents above its second and third, which agree, and
+    // at C2 an overdriven guitar's power chord has two humps 60 cents below and 100 above
+    // the key (Dark Overdri read -59 cents about its first partial and FluidSynth's own
+    // render of the preset +80; about YIN's estimate, +1.6 and -1.5).
+    const bool barSound = (generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
+                          generalProgram == 112 || generalProgram == 114;
+    const bool firstPartial = !sustaining && barSound;
+    // A struck bar of one multisound (OSC 2, if it plays, doubles OSC 1's): its vibrato is
+    // read from its first partial. A second, held sound layered on it has partials of its own.
+    const bool oneSound = b[13] != 1 || (b[18] == b[15] && b[19] == b[16]);
+    const bool bar = firstPartial && oneSound;
 
     // A drums program plays its snare (key 38), everything else middle C.
     const int heldKey = b[13] == 2 ? 38 : 60;
@@ -297,7 +307,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // wanders by 10-15 cents over a shorter window. A decaying sound's pitch is read from
     // just after the strike, where its energy lies.
     const double tuneFrom = sustaining ? 0.35 : 0.12, tuneTo = sustaining ? 2.35 : 0.6;
-    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo, bar) : NAN;
+    double tuneAt60 = tonal ? tuneCents(held, 60, tuneFrom, tuneTo, firstPartial) : NAN;
     const Stereo soft = player.note(heldKey, 20, 0.6, 0.0);
     const Stereo hard = player.note(heldKey, 127, 0.6, 0.0);
     const double velRange = db(peakFrameRms(hard, 0, 0.6)) - db(peakFrameRms(soft, 0, 0.6));
@@ -319,7 +329,7 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
                 silentKeys += (silentKeys.empty() ? "" : ",") + std::to_string(key);
                 continue;
             }
-            const double c = tuneCents(s, key, tuneFrom, tuneTo, bar);
+            const double c = tuneCents(s, key, tuneFrom, tuneTo, firstPartial);
             const double e = std::isnan(c) ? 1e3 : c;
             if (std::fabs(e) > std::fabs(tuneWorst)) tuneWorst = e, tuneKey = key;
         }

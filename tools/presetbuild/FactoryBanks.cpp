@@ -24,6 +24,7 @@ constexpr int kCardDrumPrograms = 4;
 constexpr int kInternalSources = 2;    // sources 0 and 1
 constexpr uint8_t kMasterWet = 15;     // combinations' master effects, 0-99
 constexpr size_t kVdaAttackTime = 114; // program byte: OSC 1's VDA EG attack time
+constexpr int kMutedGuitar = 28;       // General MIDI program
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
 // engine re-points a combination's track from the one to the other).
@@ -86,6 +87,10 @@ bool unsuited(const SoundRef& sound, int style) {
     const StyleRecipe& s = kStyles[style];
     if (sound.drumKit && s.layer != Layer::None) return true;
     if (s.mono && (familyOf(sound.generalProgram, sound.drumKit).instrument & kDrumsHit)) return true;
+    // A palm-muted pluck is over within a beat of a detuned pair: high up, the pair's first null
+    // falls where the note carries its energy and, through the ensemble, takes its fundamental
+    // (C6 has no first partial left, C5 reads 14 cents sharp).
+    if (s.layer == Layer::Detune && !sound.drumKit && sound.generalProgram == kMutedGuitar) return true;
     return s.word && s.word[0] != '+' && sound.name.find(s.word) != std::string::npos;
 }
 

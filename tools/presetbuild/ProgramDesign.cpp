@@ -31,6 +31,7 @@ constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
 constexpr uint8_t kOverdrive = 21;
 constexpr int kMiddleC = 60;
 constexpr int kKitCutoffFloor = 65;
+constexpr int kSynthBassCutoffFloor = 30;
 
 uint8_t clamp99(int v) {
     return uint8_t(std::clamp(v, 0, 99));
@@ -133,6 +134,11 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     StyleRecipe style = styleRecipe;
     if (sound.drumKit)
         style.cutoff = int8_t(std::max<int>(style.cutoff, std::min<int>(0, kKitCutoffFloor - f.cutoff)));
+    // A synth bass's filter EG that ends its sweep on the fundamental at C2 bends the note flat
+    // as it falls: the dark style at cutoff 15 read 11 cents flat there, at 30 4.5.
+    if (!sound.drumKit && std::strcmp(f.family, "Synth Bass") == 0)
+        style.cutoff =
+            int8_t(std::max<int>(style.cutoff, std::min<int>(0, kSynthBassCutoffFloor - f.cutoff)));
     // An overdrive evens out the levels it is fed: the velocity response widens to keep
     // the sound's dynamic range.
     const InsertEffect insert = style.insert.type ? style.insert : f.insert;
@@ -155,7 +161,10 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     p[kOsc2Source] = uint8_t(second.source);
     p[kOsc2Number] = uint8_t(second.number);
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
-    if (style.layer == Layer::Detune) p[kOsc2Detune] = uint8_t(int8_t(8));
+    // A struck bar's copy plays in unison and the ensemble alone widens it: 8 cents up, it
+    // beats on each decaying note and sets the pitch 4 cents sharp, and with the ensemble's
+    // sweep a vibraphone at C2 read 13 cents sharp.
+    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet)) p[kOsc2Detune] = uint8_t(int8_t(8));
     if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;

@@ -138,7 +138,10 @@ const InstrumentRecipe kInstruments[] = {
     {5,   &kHeldBell,  8,   0,   0, {kChorus, 40},   0},  // E.Piano 2: the same, chorus rather than tremolo
     {7,   nullptr,    12,   0,  -5, {kPhaser, 35},   0},  // Clavi
     {17,  nullptr,     8,   0,   0, {kRotary, 30},   0},  // Percussive organ
-    {18,  nullptr,     5,   0,   0, {kRotary, 60},   0},  // Rock organ: a fast rotary
+    {18,  nullptr,     5,   0,   0, {kRotary, 25},   0, 125},  // Rock organ: a light rotary, 2 dB over its
+    // family to stay as loud. At 60 % wet the cabinet combed the dry lows: at C2 the 16' and 8' fell 6 dB
+    // and the 4' 23 dB under FluidSynth's, and the 5 1/3' and 2 2/3' left on top share a period a fourth
+    // below the key, which half the frames of a held note read
     {19,  nullptr,     0,   5,  15, {kConcertHall, 25}, 0}, // Church organ: a light hall, whose tail
     // beats against the held pipes (4-5 dB over 50 ms windows at 45 % wet, 2.3 at 25 %)
     {27,  nullptr,     0,   0,   0, {kChorus, 35},   0, 72},  // Clean guitar: 3 dB under its family, whose
@@ -180,18 +183,20 @@ const InstrumentRecipe kInstruments[] = {
 // (program is the variant's SoundFont bank * 128 + program.)
 const InstrumentRecipe kVariantInstruments[] = {
     {8 * 128 + 4, &kHeldTine,  0,   0,   0, {kChorus, 35},  12},  // Detuned E.Piano 1: a detuned pair
-    {8 * 128 + 5, &kHeldBell,  8,   0,   0, {kEnsemble, 40}, 12}, // Detuned E.Piano 2
+    {8 * 128 + 5, &kHeldBell,  8,   0,   0, {kEnsemble, 40}, 10}, // Detuned E.Piano 2: OSC 2 10 cents
+    // up (at 12, C2 read 10-11 cents sharp through the ensemble, against 0 without the pair)
     {8 * 128 + 28, &kPluck,    0,   0, -10, {kChorus, 25},  0},   // Funk guitar: muted, as loud as its family
 };
 
 // Sounds of the set that sit louder than the rest of their family, by catalog name, and
-// the OSC level that evens them out (source 1's three-zone piano plays a sample 5 dB over
-// the full piano's at middle C).
+// the OSC level that evens them out. Source 1's reduced piano, which sat 5 dB over the full
+// piano at middle C while its C7 sample played there two octaves down, now plays the full
+// piano's own zone there (the A#4 sample) at its level.
 struct SoundLevel {
     const char* name;
     uint8_t level;
 };
-constexpr SoundLevel kSoundLevels[] = {{"Piano 2", 60}};
+constexpr SoundLevel kSoundLevels[] = {{"Piano 2", 99}};
 
 // Whole kits played one sample per key, by SoundFont kit program: each has a room, an
 // envelope and a colour of its own, as its name says (many share their samples).

@@ -74,7 +74,7 @@ struct InstrumentRecipe {
     int8_t release;          // added to the VDA release time
     InsertEffect insert;     // type 0: the family's own
     int8_t detune;           // non-zero: OSC 2 plays the same sound this much detuned
-    uint8_t level = 99;      // scales the family's OSC level (linear): a sound louder than its family
+    uint8_t level = 99;      // scales the family's OSC level (linear; 99 keeps it, more raises it)
     int8_t autoVibrato = -1; // pitch MG intensity without the wheel, -1: the family's
 };
 

@@ -41,14 +41,16 @@ constexpr int kMaxReadDown = 24;        // semitones below its root a zone's pit
 constexpr double kSteadyReading = 15.0; // cents the two halves of a reading agree within
 constexpr double kInTune = 9.0;         // cents every reading of a zone in tune lies within
 constexpr int kMaxDown = 5;             // semitones a merged zone may play its sample below its root
+constexpr int kBottomKey = 36;          // C2: the lowest key a merged zone keeps within kMaxRoot of its root
 
 struct ZoneDraft {
     int top = 127;
     int root = 60;
     int tuneCents = 0;
     int region = -1;
-    int fixedKey = -1; // fixed-pitch zone: the kit key whose pitch it keeps
-    int lastKey = 127; // the highest key the SoundFont's preset plays
+    int fixedKey = -1;    // fixed-pitch zone: the kit key whose pitch it keeps
+    int lastKey = 127;    // the highest key the SoundFont's preset plays
+    int reach = kMaxRoot; // semitones above its root the zone's sample may play
 };
 
 struct MultisoundDraft {
@@ -265,6 +267,22 @@ struct ShortAttack {
 };
 constexpr ShortAttack kShortAttacks[] = {
     {0, 78, 60, "whistle", 128, 0.04}, // Whistle
+    {0, 101, 60, "Vox C4", 128, 0.04}, // Goblin: the voice's onset glides up 45 cents, and at C2,
+    // three octaves below its root, it stretches over the whole of a held note (read 15 cents flat)
+};
+
+// Samples that hold their pitch only a few semitones above their root: the zone above
+// takes the keys beyond. The harp's B5 dies within 0.15 s into its ten-period tail loop,
+// 30 dB down, when played more than half an octave up, and what rings on is the reverb of
+// its strike, whose knock of the soundboard (556 Hz at the root) then lies ten semitones
+// under the key: its C7 reads 250 cents sharp.
+struct ShortReach {
+    int bank, program, key;
+    const char* sample;
+    int semitones;
+};
+constexpr ShortReach kShortReaches[] = {
+    {0, 46, 83, "Harp B5(L)", 6}, // Harp
 };
 
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
@@ -296,6 +314,8 @@ bool checkSampleTables(const SoundFontReader& font, std::string& error) {
         if (missing(l.bank, l.program, l.key, l.sample)) return false;
     for (const ShortAttack& a : kShortAttacks)
         if (missing(a.bank, a.program, a.key, a.sample)) return false;
+    for (const ShortReach& r : kShortReaches)
+        if (missing(r.bank, r.program, r.key, r.sample)) return false;
     return true;
 }
 
@@ -346,6 +366,8 @@ std::vector<ZoneDraft> Builder::melodicZones(const MultisoundPick& pick) {
         d.root = z->root;
         d.tuneCents = z->tuneCents;
         d.region = region(*z, kMelodicSeconds, partner);
+        for (const ShortReach& r : kShortReaches)
+            if (font_.samples()[size_t(z->sample)].name == r.sample) d.reach = r.semitones;
         if (z->scaleTuning == 0) d.fixedKey = z->root; // every key at the recorded pitch
         out.push_back(d);
     }
@@ -416,7 +438,7 @@ DrumDraft Builder::drumSound(const DrumPick& pick) {
 void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
     std::vector<ZoneDraft> kept;
     for (ZoneDraft z : zones) {
-        z.top = std::min(z.top, z.root + kMaxRoot);
+        z.top = std::min(z.top, z.root + z.reach);
         if (!kept.empty() && z.top <= kept.back().top) continue;
         if (!kept.empty() && z.root - (kept.back().top + 1) > kMaxRoot)
             kept.back().top = std::min(kept.back().root + kMaxRoot, z.root - kMaxRoot - 1);
@@ -445,7 +467,7 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
         const bool ownKeys = zones[i].root >= low && zones[i].root <= zones[i].top;
         const bool nextOwnKeys = next.root > zones[i].top && next.root <= next.top;
         if (zones[i].fixedKey < 0 && next.fixedKey < 0 && ownKeys && nextOwnKeys)
-            zones[i].top = (zones[i].root + next.root) / 2;
+            zones[i].top = std::min((zones[i].root + next.root) / 2, zones[i].root + zones[i].reach);
     }
     while (int(zones.size()) > std::max(1, maxZones)) {
         int best = -1;
@@ -453,16 +475,26 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
         for (size_t i = 0; i < zones.size(); ++i) {
             int cost;
             if (i + 1 == zones.size()) {
-                // The last zone: the zone below plays its keys upward.
+                // The last zone: the zone below plays its keys upward. Where they lie past
+                // its reach, it may stop there if that still covers the preset's highest key
+                // (the keys above lie beyond the instrument and fall silent): a last resort,
+                // taken before a first zone whose keys would sound far below the next root.
                 cost = zones[i].top - zones[i - 1].root;
-                if (cost > kMaxRoot) continue;
+                if (cost > zones[i - 1].reach) {
+                    if (zones[i - 1].root + zones[i - 1].reach < std::min(zones[i].top, zones[i].lastKey))
+                        continue;
+                    cost = 2000;
+                }
             } else if (i == 0) {
-                // The first zone: the zone above plays its keys downward.
+                // The first zone: the zone above plays its keys downward; after every other
+                // merge where C2 then lies more than kMaxRoot below its root (a vibraphone's
+                // C#7 sample four octaves down reads 20 cents away from its own pitch).
                 cost = 1000 + (zones[1].root - 0);
+                if (zones[1].root - kBottomKey > kMaxRoot) cost += 2000;
             } else {
                 const int newTop =
                     std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
-                if (newTop - zones[i - 1].root > kMaxRoot) continue;
+                if (newTop - zones[i - 1].root > zones[i - 1].reach) continue;
                 cost = zones[i + 1].root - zones[i - 1].root;
             }
             if (cost < bestCost) best = int(i), bestCost = cost;
@@ -470,7 +502,7 @@ void Builder::fitZones(std::vector<ZoneDraft>& zones, int maxZones) const {
         if (best < 0) break;
         const size_t i = size_t(best);
         if (i + 1 == zones.size()) {
-            zones[i - 1].top = zones[i].top;
+            zones[i - 1].top = std::min(zones[i].top, zones[i - 1].root + zones[i - 1].reach);
         } else if (i > 0) {
             zones[i - 1].top =
                 std::max(zones[i - 1].top, std::min(zones[i].top, zones[i + 1].root - kMaxDown - 1));
