@@ -275,7 +275,9 @@ constexpr ShortAttack kShortAttacks[] = {
 // takes the keys beyond. The harp's B5 dies within 0.15 s into its ten-period tail loop,
 // 30 dB down, when played more than half an octave up, and what rings on is the reverb of
 // its strike, whose knock of the soundboard (556 Hz at the root) then lies ten semitones
-// under the key: its C7 reads 250 cents sharp.
+// under the key: its C7 reads 250 cents sharp. The pizzicato section's B6 played at C6
+// and at C7 reads 28 cents apart whatever its tuning (its players drift apart as the
+// pluck decays, faster the higher it is played), so its E7 takes the keys above A6.
 struct ShortReach {
     int bank, program, key;
     const char* sample;
@@ -283,6 +285,7 @@ struct ShortReach {
 };
 constexpr ShortReach kShortReaches[] = {
     {0, 46, 83, "Harp B5(L)", 6}, // Harp
+    {0, 45, 83, "Pizz B6(L)", 6}, // Pizzicato
 };
 
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
