@@ -222,10 +222,11 @@ double PitchReader::firstPartialCents(int key, double from, double to, double ab
 // decay pull YIN's period far off while its first partial holds (a vibraphone at C2
 // reads +45 cents by YIN, its first partial +2; a xylophone at C4 -72 by YIN, its first
 // partial +7), and a search 40 cents about YIN's estimate then misses the partials.
-double PitchReader::tuneCents(int key, double from, double to, bool struck, const TuneRules& rules) const {
+double PitchReader::tuneCents(int key, double from, double to, bool firstPartial,
+                              const TuneRules& rules) const {
     const double coarse = median(yinTrack(key, from, to, rules.coarseHop));
     if (std::isnan(coarse)) return rules.wholeWindowFallback ? fundamentalCents(key, from, to, coarse) : NAN;
-    const double first = struck ? firstPartialCents(key, from, to, coarse) : NAN;
+    const double first = firstPartial ? firstPartialCents(key, from, to, coarse) : NAN;
     const double centre = std::isnan(first) ? coarse : first;
     const std::vector<float>& m = sound_.samples();
     const size_t n = size_t(0.05 * kRate);

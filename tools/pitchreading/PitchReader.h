@@ -62,9 +62,9 @@ public:
     // The pitch of the key in cents against key over [from, to), through a vibrato: in
     // 50 ms frames every 25 ms, each frame's median of its first three partials that
     // carry at least 1 % of the strongest one's power (of two, the stronger), searched
-    // within 40 cents of the coarse YIN estimate; the median over the frames. A struck or
-    // plucked note's frames are searched about its first partial over the whole window.
-    double tuneCents(int key, double from, double to, bool struck, const TuneRules& rules = {}) const;
+    // within 40 cents of the coarse YIN estimate; the median over the frames. A struck
+    // bar's frames (firstPartial) are searched about its first partial over the whole window.
+    double tuneCents(int key, double from, double to, bool firstPartial, const TuneRules& rules = {}) const;
 
     // The pitch over the whole of [from, to) from the first three partials of one
     // Hann-windowed DFT, within 40 cents of `coarse` (60 cents of the key where coarse

@@ -25,6 +25,7 @@ constexpr int kInternalSources = 2;    // sources 0 and 1
 constexpr uint8_t kMasterWet = 15;     // combinations' master effects, 0-99
 constexpr size_t kVdaAttackTime = 114; // program byte: OSC 1's VDA EG attack time
 constexpr int kMutedGuitar = 28;       // General MIDI program
+constexpr int kPizzicato = 45;         // General MIDI program
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
 // engine re-points a combination's track from the one to the other).
@@ -91,6 +92,21 @@ bool unsuited(const SoundRef& sound, int style) {
     // falls where the note carries its energy and, through the ensemble, takes its fundamental
     // (C6 has no first partial left, C5 reads 14 cents sharp).
     if (s.layer == Layer::Detune && !sound.drumKit && sound.generalProgram == kMutedGuitar) return true;
+    // A pizzicato section's players spread about the note, and its first partial reads sharper
+    // than its harmonics, most at the top (at C6 by 17 cents): whatever lengthens or smears the
+    // short pluck moves the pitch heard in it 12-25 cents (a reverb's or an echo's tail, which
+    // outlasts it: room C4 -12, echo C2 +18; a phaser C6 +12, the ensemble C7 -25, an
+    // overdrive C6 +22, a copy an octave up C6 +18). It takes the styles that leave its course
+    // alone and a held layer (+); not the darker filter, which leaves its first partial alone,
+    // nor a slow attack, over before the pluck has sounded, nor mono or the EQ it already
+    // plays through with its filter open, which sound as the plain pluck does.
+    if (!sound.drumKit && sound.generalProgram == kPizzicato) {
+        const InstrumentRecipe* own = instrumentOf(sound.soundFontBank, sound.generalProgram);
+        if (s.mono || s.cutoff < -15 || s.attack > 20 || s.layer == Layer::Detune ||
+            s.layer == Layer::Octave || !keepsCourse(s.insert.type) ||
+            (own && s.insert.type && own->insert.type == s.insert.type))
+            return true;
+    }
     return s.word && s.word[0] != '+' && sound.name.find(s.word) != std::string::npos;
 }
 

@@ -163,8 +163,11 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
     // A struck bar's copy plays in unison and the ensemble alone widens it: 8 cents up, it
     // beats on each decaying note and sets the pitch 4 cents sharp, and with the ensemble's
-    // sweep a vibraphone at C2 read 13 cents sharp.
-    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet)) p[kOsc2Detune] = uint8_t(int8_t(8));
+    // sweep a vibraphone at C2 read 13 cents sharp. So does a pizzicato section's, whose
+    // players already spread about the note (detuned, C3 read 23 cents flat).
+    const bool section = !sound.drumKit && sound.generalProgram == 45;
+    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet) && !section)
+        p[kOsc2Detune] = uint8_t(int8_t(8));
     if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;

@@ -115,7 +115,8 @@ const FamilyRecipe kKitMultisound =
 
 // A plucked string: no bow, the sound decays.
 constexpr Envelope kPluck = {0, 99, 45, 45, 55, 0, 30};
-// A sound that swells by itself (reverse cymbal): held at full level until released.
+// A sound that swells by itself (reverse cymbal) or dies away by itself (a pizzicato
+// section): held at full level until released.
 constexpr Envelope kHeld = {0, 99, 0, 99, 0, 99, 35};
 // A synth pad played like a keyboard: quick attack, a body that settles.
 constexpr Envelope kPolyKeys = {2, 99, 40, 85, 45, 80, 40};
@@ -154,9 +155,11 @@ const InstrumentRecipe kInstruments[] = {
     {36,  nullptr,    15,   0,   0, {kEq, 0},        0},  // Slap bass
     {39,  nullptr,   -12,   0,   0, {kChorus, 30},   0},  // Synth bass 2
     {44,  nullptr,     0,   0,   0, {kTremolo, 40},  0},  // Tremolo strings
-    {45,  &kPluck,     5,   0,   0, {kEq, 0},        0, 52},  // Pizzicato: dry, at the level it had through
+    {45,  &kHeld,      5,   0,   0, {kEq, 0},        0, 52},  // Pizzicato: dry, at the level it had through
     // the hall (3 dB under the bowed strings), whose tail outlasts the short pluck and moved
-    // its pitch at middle C from +7 to +24 cents (at 12 % wet to -2, through a room to -34)
+    // its pitch at middle C from +7 to +24 cents (at 12 % wet to -2, through a room to -34). The
+    // samples die away by themselves: a pluck envelope cut the late part of a note, whose
+    // players have drifted flat, and left C6 reading 18 cents sharp (let ring, 9)
     {49,  nullptr,    -8,  30,  10, {kConcertHall, 40}, 0}, // Slow strings
     {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
@@ -299,6 +302,10 @@ const InstrumentRecipe* instrumentOf(int soundFontBank, int program) {
     for (const auto& i : kInstruments)
         if (i.program == program) return &i;
     return nullptr;
+}
+
+bool keepsCourse(uint8_t t) {
+    return t == kNone || t == kEq || t == kExciter || t == kTremolo;
 }
 
 uint8_t soundLevel(const std::string& name) {

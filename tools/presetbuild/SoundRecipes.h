@@ -119,6 +119,10 @@ const FamilyRecipe& familyOf(int generalProgram, bool drumKitMultisound);
 const InstrumentRecipe* instrumentOf(int soundFontBank, int program);
 // The OSC level (0-99, linear) that evens out a sound of the set louder than its family.
 uint8_t soundLevel(const std::string& name);
+// Whether an insert effect type leaves a short sound's course as it is: it adds no delayed
+// copy (reverb, reflections, echo), sweeps no phase (chorus, ensemble, flanger, phaser,
+// rotary) and mixes no partials (overdrive). None, the EQ, the exciter and the tremolo.
+bool keepsCourse(uint8_t effectType);
 extern const StyleRecipe kStyles[];
 extern const int kStyleCount;
 extern const KitStyle kKitStyles[];

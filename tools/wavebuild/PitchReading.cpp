@@ -35,7 +35,7 @@ std::vector<float> play(const Region& r, int pitch, double seconds) {
 
 } // namespace
 
-double readCents(const Region& r, int key, int pitch, PitchWindow w, bool struck) {
+double readCents(const Region& r, int key, int pitch, PitchWindow w, bool firstPartial) {
     if (r.end < 64) return NAN;
     const size_t window = size_t(std::max(3.0 * kRate / pitchreading::keyHz(key), 0.02 * kRate));
     const pitchreading::Sound sound(play(r, pitch, w.to + 0.15 + double(window) / kRate));
@@ -45,7 +45,7 @@ double readCents(const Region& r, int key, int pitch, PitchWindow w, bool struck
     pitchreading::TuneRules rules;
     rules.coarseHop = std::max(0.01, (w.to - w.from) / 24.0);
     rules.wholeWindowFallback = false;
-    return reader.tuneCents(key, w.from, w.to, struck, rules);
+    return reader.tuneCents(key, w.from, w.to, firstPartial, rules);
 }
 
 } // namespace wavebuild

@@ -102,12 +102,14 @@ constexpr Kit kKits[] = {
 
 // Zones a sound may take, and its share when a source's zones are balanced: the acoustic
 // and electric pianos are heard across the whole keyboard and keep most of their samples,
-// the grand piano all of them.
+// the grand piano all of them. The pizzicato section's pitch drifts as its pluck decays,
+// differently in every sample, so a sample played far from its root is out of tune: it
+// keeps more of its samples too.
 int zoneShare(int p, int maxZones) {
     if (maxZones <= 3) return maxZones;
     if (p == 0) return 60;
     if (p <= 3) return 24;
-    if (p <= 5) return 16;
+    if (p <= 5 || p == 45) return 16;
     return std::max(maxZones, 12);
 }
 

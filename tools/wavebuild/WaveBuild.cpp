@@ -275,7 +275,9 @@ constexpr ShortAttack kShortAttacks[] = {
 // takes the keys beyond. The harp's B5 dies within 0.15 s into its ten-period tail loop,
 // 30 dB down, when played more than half an octave up, and what rings on is the reverb of
 // its strike, whose knock of the soundboard (556 Hz at the root) then lies ten semitones
-// under the key: its C7 reads 250 cents sharp.
+// under the key: its C7 reads 250 cents sharp. The pizzicato section's B6 played at C6
+// and at C7 reads 28 cents apart whatever its tuning (its players drift apart as the
+// pluck decays, faster the higher it is played), so its E7 takes the keys above A6.
 struct ShortReach {
     int bank, program, key;
     const char* sample;
@@ -283,6 +285,7 @@ struct ShortReach {
 };
 constexpr ShortReach kShortReaches[] = {
     {0, 46, 83, "Harp B5(L)", 6}, // Harp
+    {0, 45, 83, "Pizz B6(L)", 6}, // Pizzicato
 };
 
 const SfZone* namedZone(const SoundFontReader& font, const SfPreset& p, int key, const char* sample) {
@@ -633,6 +636,15 @@ bool sectionPluck(int program) {
     return program == 45;
 }
 
+// Whether the General MIDI program is a struck bar, plate or bell (the chromatic
+// percussion, a tinkle bell, a kalimba, a steel drum), whose pitch is its first partial:
+// its upper partials are inharmonic. A plucked or struck string's first partial is not
+// its pitch: a pizzicato section's A3 sample reads its first partial 36 cents above its
+// second and third, which agree, and the ear follows the harmonic series.
+bool struckBar(int program) {
+    return (program >= 8 && program <= 15) || program == 108 || program == 112 || program == 114;
+}
+
 // The pitch offset of a melodic zone over keys [low, top], read as it plays: the region
 // played at the C keys from C2 to C7 inside its keys (at its root, or the nearest key it
 // plays, where it has none), over a held note's window where the instrument holds its
@@ -648,7 +660,7 @@ bool sectionPluck(int program) {
 // together, and is not read; a struck one is (a vibraphone's one sample four octaves down
 // still rings at its first partial, and the check hears it there). A section's pluck is
 // read over the whole window however its halves read (see sectionPluck).
-int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, bool section, const Region& r) {
+int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, bool section, bool bar, const Region& r) {
     const int16_t tuned = pitchOffset(z.tuneCents, r);
     const int16_t measured = melodicPitchOffset(z, r);
     std::vector<int> keys;
@@ -661,14 +673,15 @@ int16_t zonePitchOffset(const ZoneDraft& z, int low, bool held, bool section, co
     for (int key : keys) {
         const int pitch = 128 * (key - z.root) - tuned;
         const bool struck = !(held && r.loop);
-        const double c = readCents(r, key, pitch, window, struck);
+        const bool firstPartial = struck && bar;
+        const double c = readCents(r, key, pitch, window, firstPartial);
         // A struck note whose two halves read apart has no pitch to tune to (a plucked note's
         // body rings and drifts as it decays, and the program's envelope, not the sample,
         // then decides which part the ear and the check hear most): the key is not read.
         if (struck && !section) {
             const double mid = 0.5 * (window.from + window.to);
-            const double early = readCents(r, key, pitch, {window.from, mid}, struck);
-            const double late = readCents(r, key, pitch, {mid, window.to}, struck);
+            const double early = readCents(r, key, pitch, {window.from, mid}, firstPartial);
+            const double late = readCents(r, key, pitch, {mid, window.to}, firstPartial);
             // Unless both halves read it off the same way by more than that (a bowed
             // string's top sample, sharp throughout): whichever part is heard, it is out of tune.
             const bool offThroughout =
@@ -735,6 +748,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
     // the same keys read once.
     std::map<std::tuple<int, int, int, int, int, bool>, int16_t> offsets;
     std::set<int> sectionRegions; // regions of a section's pluck
+    std::set<int> barRegions;     // regions of a struck bar, read at their first partial
     for (int s = 0; s < kSoundSourceCount; ++s)
         for (const MultisoundDraft& m : multisounds[size_t(s)])
             for (size_t i = 0; i < m.zones.size(); ++i) {
@@ -743,6 +757,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 const int low = i == 0 ? 0 : m.zones[i - 1].top + 1;
                 offsets[{z.region, z.root, z.tuneCents, low, z.top, heldInstrument(m.pick.program)}] = 0;
                 if (sectionPluck(m.pick.program)) sectionRegions.insert(z.region);
+                if (struckBar(m.pick.program)) barRegions.insert(z.region);
             }
     {
         std::vector<std::pair<const std::tuple<int, int, int, int, int, bool>, int16_t>*> tasks;
@@ -753,8 +768,8 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 const auto& [region, root, cents, low, top, held] = tasks[i]->first;
                 ZoneDraft z;
                 z.region = region, z.root = root, z.tuneCents = cents, z.top = top;
-                tasks[i]->second =
-                    zonePitchOffset(z, low, held, sectionRegions.count(region) > 0, regions_[size_t(region)]);
+                tasks[i]->second = zonePitchOffset(z, low, held, sectionRegions.count(region) > 0,
+                                                   barRegions.count(region) > 0, regions_[size_t(region)]);
             }
         };
         std::vector<std::thread> threads;
