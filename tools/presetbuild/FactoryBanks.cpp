@@ -92,6 +92,15 @@ bool unsuited(const SoundRef& sound, int style) {
     // falls where the note carries its energy and, through the ensemble, takes its fundamental
     // (C6 has no first partial left, C5 reads 14 cents sharp).
     if (s.layer == Layer::Detune && !sound.drumKit && sound.generalProgram == kMutedGuitar) return true;
+    // A solo bowed string doubled by a detuned copy is two players out of tune with each other,
+    // and their beat against the recording's own vibrato reads sharp high up (the second
+    // violin at C7: 15 cents; in unison, 3).
+    if (s.layer == Layer::Detune && !sound.drumKit &&
+        ((sound.generalProgram >= 40 && sound.generalProgram <= 42) || sound.generalProgram == 110))
+        return true;
+    // The solo violin's recorded vibrato reads 19 cents at middle C, and 22 through the dark
+    // style's filter, which leaves the swinging fundamental alone: past a player's vibrato.
+    if (s.cutoff <= -30 && !sound.drumKit && sound.generalProgram == 40) return true;
     // A pizzicato section's players spread about the note, and its first partial reads sharper
     // than its harmonics, most at the top (at C6 by 17 cents): whatever lengthens or smears the
     // short pluck moves the pitch heard in it 12-25 cents (a reverb's or an echo's tail, which

@@ -161,6 +161,8 @@ const InstrumentRecipe kInstruments[] = {
     // samples die away by themselves: a pluck envelope cut the late part of a note, whose
     // players have drifted flat, and left C6 reading 18 cents sharp (let ring, 9)
     {49,  nullptr,    -8,  30,  10, {kConcertHall, 40}, 0}, // Slow strings
+    {85,  nullptr,     0,   0,   0, {kDelay, 12},    0},  // Solo vox: a lighter echo, whose repeats of
+    // the sung vowel comb-filter it as its pitch moves (a held C4 swung 4.0 dB at 18 %, 4.1 darker)
     {50,  nullptr,     5,   0,   0, {kEnsemble, 40}, 10}, // Synth strings 1
     {51,  nullptr,   -12,  12,   5, {kChorus, 40},   0},  // Synth strings 2
     {63,  nullptr,   -15,  10,   0, {kEnsemble, 35}, 0},  // Synth brass 2
