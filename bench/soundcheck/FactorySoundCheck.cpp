@@ -265,20 +265,14 @@ void checkProgram(Player& player, int bank, int index, const ProgramRecord& reco
     // Effects that move the level or the pitch by design: chorus, flanger, phaser, tremolo,
     // ensemble, rotary; and two oscillators, which beat.
     const bool modulated = (insert >= 12 && insert <= 19) || insert == 24 || insert == 25 || b[13] == 1;
-    // A struck bar, plate or bell (the chromatic percussion, a tinkle bell, a kalimba, a
-    // steel drum): its upper partials are inharmonic and pull YIN's period far off while
-    // its first partial holds, so its pitch is read about its first partial (a music box at
-    // C2 over a pad: YIN +56 cents and the frames searched about it +19, its first partial
-    // +0.1; FluidSynth's renders of the two presets mixed: YIN +55, frames +15, first
-    // partial +2), even with a second sound layered on it. A plucked or struck string
-    // follows its harmonic series, whose first partial is not its pitch: a pizzicato
-    // section's first partial reads 36 cents above its second and third, which agree, and
-    // at C2 an overdriven guitar's power chord has two humps 60 cents below and 100 above
-    // the key (Dark Overdri read -59 cents about its first partial and FluidSynth's own
-    // render of the preset +80; about YIN's estimate, +1.6 and -1.5).
-    const bool barSound = (generalProgram >= 8 && generalProgram <= 15) || generalProgram == 108 ||
-                          generalProgram == 112 || generalProgram == 114;
-    const bool firstPartial = !sustaining && barSound;
+    // A struck bar's pitch is read about its first partial, even with a second sound layered
+    // on it (a music box at C2 over a pad: YIN +56 cents and the frames searched about it
+    // +19, its first partial +0.1; FluidSynth's renders of the two presets mixed: YIN +55,
+    // frames +15, first partial +2). Any other sound by its harmonics: at C2 an overdriven
+    // guitar's power chord has two humps 60 cents below and 100 above the key (Dark Overdri
+    // read -59 cents about its first partial and FluidSynth's own render of the preset +80;
+    // about YIN's estimate, +1.6 and -1.5).
+    const bool firstPartial = !sustaining && pitchreading::struckBar(generalProgram);
     // A struck bar of one multisound (OSC 2, if it plays, doubles OSC 1's): its vibrato is
     // read from its first partial. A second, held sound layered on it has partials of its own.
     const bool oneSound = b[13] != 1 || (b[18] == b[15] && b[19] == b[16]);

@@ -76,6 +76,10 @@ std::pair<double, double> strongestPeak(const Power& power, double centre, doubl
 
 } // namespace
 
+bool struckBar(int p) {
+    return (p >= 8 && p <= 15) || p == 108 || p == 112 || p == 114;
+}
+
 double keyHz(int key) {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
 }

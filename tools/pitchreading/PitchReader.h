@@ -12,6 +12,13 @@ namespace pitchreading {
 constexpr double kRate = 44100.0; // Hz: the check renders at it, the wave build plays zones at it
 
 double keyHz(int key);
+// Whether a General MIDI program is a struck bar, plate or bell (the chromatic percussion,
+// a tinkle bell, a kalimba, a steel drum), whose pitch is its first partial: its upper
+// partials are inharmonic and pull YIN's period far off. A plucked or struck string follows
+// its harmonic series instead, whose first partial is not its pitch (a pizzicato section's
+// first partial reads 36 cents above its second and third, which agree). The wave build
+// tunes such a sound's zones and the sound check reads its renders at the first partial.
+bool struckBar(int generalProgram);
 // The middle element of v (the upper of two), NaN for none.
 double median(std::vector<double> v);
 // Half the spread between the 5th and 95th percentiles of a pitch track, in cents; NaN

@@ -25,7 +25,6 @@ constexpr int kInternalSources = 2;    // sources 0 and 1
 constexpr uint8_t kMasterWet = 15;     // combinations' master effects, 0-99
 constexpr size_t kVdaAttackTime = 114; // program byte: OSC 1's VDA EG attack time
 constexpr int kMutedGuitar = 28;       // General MIDI program
-constexpr int kPizzicato = 45;         // General MIDI program
 
 // Later-model program numbers 20-99 as the programs of bank 26 they stand for (the
 // engine re-points a combination's track from the one to the other).

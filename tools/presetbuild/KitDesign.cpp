@@ -15,8 +15,6 @@ using namespace zem;
 
 namespace {
 
-constexpr uint8_t kHall = 1, kRoomEffect = 4, kConcertHall = 3, kEarly = 7, kEq = 20;
-
 struct Theme {
     const char* tag;  // the drum-sound name suffix of the sound tables
     const char* word; // our kit name word
@@ -31,12 +29,12 @@ struct Theme {
 // clang-format off
 constexpr Theme kThemes[] = {
     {"Std",  "Std",    0,  false, {60, kEq, 0, 0, 0}},
-    {"Room", "Room",   8,  false, {60, kRoomEffect, 26, 0, 12}},
-    {"Powr", "Power",  16, false, {55, kEarly, 35, 4, -5}},
+    {"Room", "Room",   8,  false, {60, kRoom, 26, 0, 12}},
+    {"Powr", "Power",  16, false, {55, kEarly1, 35, 4, -5}},
     {"Elec", "Elec",   24, true,  {50, kEq, 0, 0, 0}},
     {"Anlg", "Analog", 25, true,  {99, kEq, 0, 0, 0}},
     {"Jazz", "Jazz",   32, false, {70, kHall, 14, 6, -10}},
-    {"Brsh", "Brush",  40, false, {80, kRoomEffect, 16, 0, 8}},
+    {"Brsh", "Brush",  40, false, {80, kRoom, 16, 0, 8}},
     {"Orch", "Orch",   48, false, {60, kConcertHall, 28, -8, 15}},
 };
 // clang-format on

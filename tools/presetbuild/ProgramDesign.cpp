@@ -27,8 +27,6 @@ constexpr size_t kInstrumentWord = 166, kCharacterWord = 170;
 
 constexpr uint8_t kMgBothOscillators = 0x60; // pitch MG to OSC 1 and OSC 2, triangle
 constexpr uint8_t kResonanceOff = 0x80;
-constexpr uint8_t kStereoDelay = 10; // effect type: left and right delay times
-constexpr uint8_t kOverdrive = 21;
 constexpr int kMiddleC = 60;
 constexpr int kKitCutoffFloor = 65;
 constexpr int kSynthBassCutoffFloor = 30;
@@ -99,7 +97,7 @@ void writeEffectSlots(uint8_t* block, bool master, uint8_t type1, uint8_t type2,
         }
         // The stereo delay's right echo follows its left one at once: echoes 10 ms apart
         // leave the first second of a note 2 dB to the left.
-        if (types[slot] == kStereoDelay) std::memcpy(block + 9 + 8 * slot + 4, block + 9 + 8 * slot, 2);
+        if (types[slot] == kDelay) std::memcpy(block + 9 + 8 * slot + 4, block + 9 + 8 * slot, 2);
     }
     block[6] = master ? 179 : 129; // pans switched on: the master's centred, the insert's hard left and right
     block[7] = master ? 179 : 229;
@@ -163,11 +161,8 @@ ProgramRecord designProgram(const std::string& name, const SoundRef& sound, cons
     if (style.layer == Layer::Octave) p[kOsc2Octave] = 1;
     // A struck bar's copy plays in unison and the ensemble alone widens it: 8 cents up, it
     // beats on each decaying note and sets the pitch 4 cents sharp, and with the ensemble's
-    // sweep a vibraphone at C2 read 13 cents sharp. So does a pizzicato section's, whose
-    // players already spread about the note (detuned, C3 read 23 cents flat).
-    const bool section = !sound.drumKit && sound.generalProgram == 45;
-    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet) && !section)
-        p[kOsc2Detune] = uint8_t(int8_t(8));
+    // sweep a vibraphone at C2 read 13 cents sharp.
+    if (style.layer == Layer::Detune && !(f.instrument & kBellMallet)) p[kOsc2Detune] = uint8_t(int8_t(8));
     if (instrumentDetune) p[kOsc2Detune] = uint8_t(int8_t(instrumentDetune));
 
     p[kPitchMgShape] = kMgBothOscillators;
@@ -211,7 +206,7 @@ ProgramRecord designDrumProgram(const std::string& name, int kit, bool room, uin
     p[kResonance] = p[kResonance + kOsc2Block] = kResonanceOff;
     p[kBendRange] = 0;
     // The theme's effect, or a room for a kit of the Room style.
-    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? 4 : insert, 0, room ? 20 : wet, 0);
+    writeEffectSlots(p + ProgramRecord::kInsertEffect, false, room ? kRoom : insert, 0, room ? 20 : wet, 0);
     p[ProgramRecord::kInsertEffect + 8] = 15; // drums route both buses through the unit in parallel
     // Held at full level; a long release lets cymbals ring out their own decay after short hits.
     const uint8_t eg[7] = {0, 99, 40, 99, 40, 99, 85};

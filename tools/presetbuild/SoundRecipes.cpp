@@ -9,13 +9,6 @@ namespace presetbuild {
 
 namespace {
 
-// Effect types used below.
-constexpr uint8_t kNone = 0, kHall = 1, kConcertHall = 3, kRoom = 4, kLiveStage = 6, kEarly1 = 7, kDelay = 10,
-                  kChorus = 12, kFlanger = 14, kPhaser = 16, kTremolo = 18, kEq = 20, kOverdrive = 21,
-                  kExciter = 23, kEnsemble = 24, kRotary = 25;
-// The preset encoding names types 0-33 of the effect unit's 34 effects, so the cards
-// use no compressor (type 34).
-
 // clang-format off
 // A piano decays, a pad swells, an organ sustains, a bass is dry and punchy.
 //   family         GM programs tag      instrument   character

@@ -9,6 +9,16 @@
 
 namespace presetbuild {
 
+// Effect types the recipes use.
+constexpr uint8_t kNone = 0, kHall = 1, kConcertHall = 3, kRoom = 4, kLiveStage = 6, kEarly1 = 7, kDelay = 10,
+                  kChorus = 12, kFlanger = 14, kPhaser = 16, kTremolo = 18, kEq = 20, kOverdrive = 21,
+                  kExciter = 23, kEnsemble = 24, kRotary = 25;
+// The preset encoding names types 0-33 of the effect unit's 34 effects, so the cards
+// use no compressor (type 34).
+
+// The General MIDI program of the pizzicato strings.
+constexpr int kPizzicato = 45;
+
 // An envelope in the engine's 0-99 times and levels.
 struct Envelope {
     uint8_t attackTime, attackLevel, decayTime, decayLevel, slopeTime, sustainLevel, releaseTime;

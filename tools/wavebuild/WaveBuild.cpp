@@ -11,6 +11,7 @@
 #include "engine/tonegen/SoundSetCheck.h"
 #include "engine/tonegen/SoundSourceLayout.h"
 #include "engine/tonegen/WaveScramble.h"
+#include "tools/pitchreading/PitchReader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -636,15 +637,6 @@ bool sectionPluck(int program) {
     return program == 45;
 }
 
-// Whether the General MIDI program is a struck bar, plate or bell (the chromatic
-// percussion, a tinkle bell, a kalimba, a steel drum), whose pitch is its first partial:
-// its upper partials are inharmonic. A plucked or struck string's first partial is not
-// its pitch: a pizzicato section's A3 sample reads its first partial 36 cents above its
-// second and third, which agree, and the ear follows the harmonic series.
-bool struckBar(int program) {
-    return (program >= 8 && program <= 15) || program == 108 || program == 112 || program == 114;
-}
-
 // The pitch offset of a melodic zone over keys [low, top], read as it plays: the region
 // played at the C keys from C2 to C7 inside its keys (at its root, or the nearest key it
 // plays, where it has none), over a held note's window where the instrument holds its
@@ -757,7 +749,7 @@ bool Builder::run(const std::string& wavePath, const std::string& tablesPath) {
                 const int low = i == 0 ? 0 : m.zones[i - 1].top + 1;
                 offsets[{z.region, z.root, z.tuneCents, low, z.top, heldInstrument(m.pick.program)}] = 0;
                 if (sectionPluck(m.pick.program)) sectionRegions.insert(z.region);
-                if (struckBar(m.pick.program)) barRegions.insert(z.region);
+                if (pitchreading::struckBar(m.pick.program)) barRegions.insert(z.region);
             }
     {
         std::vector<std::pair<const std::tuple<int, int, int, int, int, bool>, int16_t>*> tasks;
